@@ -1,0 +1,24 @@
+# The two commands of the README. Both install what is missing first (scripts/deps.sh).
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+
+.PHONY: run test build deps bench clean
+
+deps:
+	bash scripts/deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd $(BUILD)/run && ./trasolin
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/bench/trasolin_bench
+
+clean:
+	rm -rf $(BUILD)
