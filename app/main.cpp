@@ -1,1 +1,23 @@
-int main() { return 0; }
+// Start-up: the toolkit, the application title, the start screen, the data module (configured,
+// not yet connected), then the event loop until the start screen closes.
+#include "app/AppInit.h"
+#include "app/UStart.h"
+#include "data/FbEngine.h"
+#include "data/UDataMod.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    db::prepareEngine();  // before anything can load the database engine
+    QApplication app(argc, argv);
+    trasolin::initApplication();
+
+    TfrmStart frmStart;
+    TDataMod dataMod(connectionSettings());
+    DataMod = &dataMod;
+    frmStart.show();
+    const int status = app.exec();
+    DataMod = nullptr;
+    return status;
+}

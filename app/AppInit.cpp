@@ -1,0 +1,22 @@
+#include "app/AppInit.h"
+
+#include "ui/Art.h"
+#include "ui/Platform.h"
+#include "ui/Widgets.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace trasolin {
+
+void initApplication()
+{
+    QApplication::setOrganizationName(QStringLiteral("Trasolin"));
+    QApplication::setApplicationName(QStringLiteral("Trasolin"));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(ui::kAppTitle));
+    QApplication::setApplicationVersion(QStringLiteral(TRASOLIN_VERSION));
+    ui::installFontSubstitutes();
+    QApplication::setWindowIcon(QIcon(ui::art::picture(QStringLiteral("start/ikona"), QSize(64, 64))));
+}
+
+}  // namespace trasolin

@@ -1,0 +1,132 @@
+#include "app/UStart.h"
+
+#include "data/UDataMod.h"
+#include "exam/UProc.h"
+#include "exam/UTest.h"
+#include "learning/UNauka.h"
+#include "ui/Art.h"
+#include "ui/ErrorReport.h"
+#include "ui/Platform.h"
+
+#include <memory>
+
+namespace {
+
+ui::PictureButton* startButton(QWidget* parent, QRect r, const QString& word)
+{
+    const auto p = ui::art::button(QStringLiteral("start/") + word, QSize(135, 31));
+    return new ui::PictureButton(parent, r, p.normal, p.hover, p.pressed);
+}
+
+}  // namespace
+
+TfrmStart::TfrmStart() : ui::Form(QSize(377, 432))
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 11));
+
+    imgObrazek = new ui::PictureBox(this, rect(), ui::PictureBox::Fit::ProportionalCentred);
+    imgObrazek->setPicture(ui::art::picture(QStringLiteral("start/obrazek"), QSize(400, 455)));
+    imgObrazek->setMouseEnabled(false);
+    comRTest = startButton(this, QRect(2, 94, 143, 35), QStringLiteral("test"));
+    comRNauka = startButton(this, QRect(2, 134, 143, 35), QStringLiteral("nauka"));
+    comMNauka = startButton(this, QRect(226, 134, 143, 35), QStringLiteral("nauka"));
+    comMTest = startButton(this, QRect(226, 94, 143, 35), QStringLiteral("test"));
+    JvImage1 = startButton(this, QRect(234, 390, 143, 35), QStringLiteral("koniec"));
+
+    connect(comRTest, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comRTestClick(); }); });
+    connect(comMTest, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comMTestClick(); }); });
+    connect(comRNauka, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comRNaukaClick(); }); });
+    connect(comMNauka, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comMNaukaClick(); }); });
+    connect(JvImage1, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { JvImage1Click(); }); });
+}
+
+void TfrmStart::FormShow()
+{
+    Proc.KolorLitery = 0x800000;
+    Proc.KolorWskazania = 0x0080FF;
+    Proc.KolorPytania = 0x800000;
+    Proc.KolorOdpowiedzi = 0x800000;
+}
+
+void TfrmStart::comRTestClick()
+{
+    StartTestu(0);
+}
+
+void TfrmStart::comMTestClick()
+{
+    StartTestu(1);
+}
+
+void TfrmStart::comRNaukaClick()
+{
+    StartNauki(0);
+}
+
+void TfrmStart::comMNaukaClick()
+{
+    StartNauki(1);
+}
+
+void TfrmStart::JvImage1Click()
+{
+    close();
+}
+
+// An error that leaves the modal show is reported by the handler's guard, after the screen is
+// destroyed and the pointer is back.
+void TfrmStart::StartTestu(int rodzaj)
+{
+    auto frm = std::make_unique<TfrmTest>();
+    const QPoint pointer = ui::platform().cursorPos();
+    try {
+        Proc.RodzajTestu = rodzaj;
+        ui::platform().showModal(*frm);
+    } catch (...) {
+        frm.reset();
+        ui::platform().setCursorPos(pointer);
+        throw;
+    }
+    frm.reset();
+    ui::platform().setCursorPos(pointer);
+}
+
+void TfrmStart::StartNauki(int rodzaj)
+{
+    try {
+        DataMod->ibDB.open();
+        auto frm = std::make_unique<TfrmNauka>();
+        const QPoint pointer = ui::platform().cursorPos();
+        auto finish = [&] {
+            frm.reset();
+            ui::platform().setCursorPos(pointer);
+        };
+        try {
+            Proc.RodzajTestu = rodzaj;
+            Proc.NaukaGotowa = false;
+            frm->ibDSPytanie.open();
+            frm->ibDSZdjecie.open();
+            frm->ibDSPytanie.fetchAll();
+            if (frm->ibDSPytanie.rowCount() >= 1) {
+                Proc.LiczbaRekordow = frm->ibDSPytanie.rowCount();
+                Proc.NaukaGotowa = true;
+            } else {
+                ui::platform().message(QStringLiteral("Brak pytan w bazie"));
+            }
+            if (Proc.NaukaGotowa)
+                ui::platform().showModal(*frm);
+            else
+                ui::platform().message(QStringLiteral("Blada podczas uruchamiania"));
+        } catch (...) {
+            finish();
+            throw;
+        }
+        finish();
+    } catch (const std::exception&) {
+        ui::platform().message(QStringLiteral("Blad z polaczeniem do bazy. Dalsza praca niemozliwa"));
+    }
+}

@@ -1,0 +1,336 @@
+#include "data/BankText.h"
+
+#include "data/DbWriter.h"
+#include "data/Jpeg.h"
+#include "data/Win1250.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSvgRenderer>
+#include <QTextStream>
+
+namespace bank {
+namespace {
+
+// The labels the texts are shown in (question: 977 px at 21 px, 3 lines; answers: 921 px at
+// 16 px, 2 lines), with a little room for font differences.
+constexpr int kQuestionHeight = 21, kQuestionWidth = 977 - 12, kQuestionLines = 3;
+constexpr int kAnswerHeight = 16, kAnswerWidth = 921 - 12, kAnswerLines = 2;
+constexpr int kMaxBicycleQuotas = 20;
+
+struct Problems {
+    QStringList lines;
+    void add(const QString& where, const QString& what) { lines << where + QStringLiteral(": ") + what; }
+};
+
+int toId(const QString& s, bool* ok)
+{
+    const int v = s.trimmed().toInt(ok);
+    if (*ok && v < 0)
+        *ok = false;
+    return v;
+}
+
+void readGroups(const QString& path, Bank& bank, Problems& problems)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        problems.add(path, QStringLiteral("cannot be read"));
+        return;
+    }
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    int lineNo = 0;
+    QSet<int> ids;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        ++lineNo;
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith(u'#'))
+            continue;
+        const QString where = QStringLiteral("%1:%2").arg(QFileInfo(path).fileName()).arg(lineNo);
+        const QStringList parts = t.split(u'|');
+        if (parts.size() != 4) {
+            problems.add(where, QStringLiteral("expected 'gr_id | karta | lpyt | nazwa'"));
+            continue;
+        }
+        Group g;
+        bool ok1, ok2, ok3;
+        g.id = toId(parts[0], &ok1);
+        g.karta = toId(parts[1], &ok2);
+        g.lpyt = toId(parts[2], &ok3);
+        g.nazwa = parts[3].trimmed();
+        if (!ok1 || !ok2 || !ok3 || g.id == 0)
+            problems.add(where, QStringLiteral("gr_id, karta and lpyt must be whole numbers (gr_id above 0)"));
+        else if (g.nazwa.isEmpty())
+            problems.add(where, QStringLiteral("the category has no name"));
+        else if (!db::fitsWin1250(g.nazwa))
+            problems.add(where, QStringLiteral("the name holds characters Windows-1250 cannot hold"));
+        else if (ids.contains(g.id))
+            problems.add(where, QStringLiteral("gr_id %1 is used twice").arg(g.id));
+        else {
+            ids.insert(g.id);
+            bank.groups << g;
+        }
+    }
+}
+
+void finishRecord(const QHash<QString, QString>& r, const QString& where, Bank& bank, Problems& problems)
+{
+    static const QStringList known = {QStringLiteral("id"),      QStringLiteral("nr"),     QStringLiteral("karta"),
+                                      QStringLiteral("grupa"),   QStringLiteral("pytanie"), QStringLiteral("a"),
+                                      QStringLiteral("b"),       QStringLiteral("c"),      QStringLiteral("poprawne"),
+                                      QStringLiteral("obrazek"), QStringLiteral("status"), QStringLiteral("zrodlo")};
+    const QString who = r.contains(QStringLiteral("id")) ? QStringLiteral("%1 (id %2)").arg(where, r.value("id")) : where;
+    for (auto it = r.constBegin(); it != r.constEnd(); ++it)
+        if (!known.contains(it.key()))
+            problems.add(who, QStringLiteral("unknown key '%1'").arg(it.key()));
+    Question q;
+    q.where = who;
+    bool ok = true;
+    q.id = toId(r.value(QStringLiteral("id")), &ok);
+    if (!ok || q.id == 0) {
+        problems.add(who, QStringLiteral("'id' must be a whole number above 0"));
+        return;
+    }
+    q.nr = r.contains(QStringLiteral("nr")) ? toId(r.value(QStringLiteral("nr")), &ok) : q.id;
+    if (!ok)
+        problems.add(who, QStringLiteral("'nr' must be a whole number"));
+    q.karta = r.value(QStringLiteral("karta")).trimmed();
+    if (q.karta != u"R" && q.karta != u"M")
+        problems.add(who, QStringLiteral("'karta' must be R or M"));
+    q.grupa = toId(r.value(QStringLiteral("grupa")), &ok);
+    if (!ok || q.grupa == 0)
+        problems.add(who, QStringLiteral("'grupa' must name a category"));
+    q.pytanie = r.value(QStringLiteral("pytanie")).trimmed();
+    q.a = r.value(QStringLiteral("a")).trimmed();
+    q.b = r.value(QStringLiteral("b")).trimmed();
+    q.c = r.value(QStringLiteral("c")).trimmed();
+    q.zrodlo = r.value(QStringLiteral("zrodlo")).trimmed();
+    for (const auto& [key, text] : {std::pair{"pytanie", q.pytanie}, {"a", q.a}, {"b", q.b}, {"c", q.c}, {"zrodlo", q.zrodlo}}) {
+        if (text.isEmpty())
+            problems.add(who, QStringLiteral("'%1' is missing").arg(QLatin1String(key)));
+        else if (!db::fitsWin1250(text))
+            problems.add(who, QStringLiteral("'%1' holds characters Windows-1250 cannot hold").arg(QLatin1String(key)));
+    }
+    q.poprawne = r.value(QStringLiteral("poprawne")).trimmed().toUpper();
+    static const QRegularExpression letters(QStringLiteral("^A?B?C?$"));
+    if (q.poprawne.isEmpty() || !letters.match(q.poprawne).hasMatch())
+        problems.add(who, QStringLiteral("'poprawne' must be letters in the order A, B, C (e.g. B or AC)"));
+    else if (q.karta == u"R" && q.poprawne.size() != 1)
+        problems.add(who, QStringLiteral("a bicycle-card question has exactly one correct answer"));
+    q.obrazek = r.contains(QStringLiteral("obrazek")) ? toId(r.value(QStringLiteral("obrazek")), &ok) : 0;
+    if (!ok)
+        problems.add(who, QStringLiteral("'obrazek' must be a picture id"));
+    q.status = r.contains(QStringLiteral("status")) ? toId(r.value(QStringLiteral("status")), &ok) : 1;
+    if (!ok || (q.status != 0 && q.status != 1))
+        problems.add(who, QStringLiteral("'status' must be 1 or 0"));
+    bank.questions << q;
+}
+
+void readQuestions(const QString& path, Bank& bank, Problems& problems)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        problems.add(path, QStringLiteral("cannot be read"));
+        return;
+    }
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    const QString name = QFileInfo(path).fileName();
+    QHash<QString, QString> record;
+    QString lastKey;
+    int recordLine = 0, lineNo = 0;
+    auto flush = [&] {
+        if (!record.isEmpty())
+            finishRecord(record, QStringLiteral("%1:%2").arg(name).arg(recordLine), bank, problems);
+        record.clear();
+        lastKey.clear();
+    };
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        ++lineNo;
+        if (line.trimmed().isEmpty()) {
+            flush();
+            continue;
+        }
+        if (line.trimmed().startsWith(u'#'))
+            continue;
+        if (line.at(0).isSpace()) {
+            if (lastKey.isEmpty())
+                problems.add(QStringLiteral("%1:%2").arg(name).arg(lineNo), QStringLiteral("a continuation line without a key above it"));
+            else
+                record[lastKey] += u' ' + line.trimmed();
+            continue;
+        }
+        const qsizetype colon = line.indexOf(u':');
+        if (colon <= 0) {
+            problems.add(QStringLiteral("%1:%2").arg(name).arg(lineNo), QStringLiteral("expected 'key: value'"));
+            continue;
+        }
+        if (record.isEmpty())
+            recordLine = lineNo;
+        lastKey = line.left(colon).trimmed().toLower();
+        if (record.contains(lastKey))
+            problems.add(QStringLiteral("%1:%2").arg(name).arg(lineNo), QStringLiteral("'%1' given twice").arg(lastKey));
+        record[lastKey] = line.mid(colon + 1).trimmed();
+    }
+    flush();
+}
+
+QFont screenFont(int pixelHeight)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(pixelHeight);
+    return f;
+}
+
+QImage renderPicture(const QString& svgPath)
+{
+    QSvgRenderer svg(svgPath);
+    if (!svg.isValid())
+        throw BankError(QStringLiteral("%1: not a valid SVG picture").arg(svgPath).toStdString());
+    QImage img(539, 400, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p);
+    return img;
+}
+
+}  // namespace
+
+QString wrapText(const QString& text, int pixelHeight, int width, int maxLines)
+{
+    const QFontMetrics fm(screenFont(pixelHeight));
+    const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
+    QStringList lines;
+    QString current;
+    for (const QString& w : words) {
+        const QString candidate = current.isEmpty() ? w : current + u' ' + w;
+        if (current.isEmpty() || fm.horizontalAdvance(candidate) <= width) {
+            current = candidate;
+        } else {
+            lines << current;
+            current = w;
+        }
+    }
+    if (!current.isEmpty())
+        lines << current;
+    for (const QString& l : lines)
+        if (fm.horizontalAdvance(l) > width)
+            return {};
+    return lines.size() <= maxLines ? lines.join(u'\n') : QString();
+}
+
+Bank readBank(const QString& dirPath)
+{
+    Bank bank;
+    Problems problems;
+    const QDir dir(dirPath);
+    readGroups(dir.filePath(QStringLiteral("grupy.txt")), bank, problems);
+
+    const QDir qdir(dir.filePath(QStringLiteral("pytania")));
+    for (const QString& f : qdir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+        readQuestions(qdir.filePath(f), bank, problems);
+
+    const QDir pdir(dir.filePath(QStringLiteral("obrazki")));
+    QSet<int> pictureIds;
+    static const QRegularExpression pictureName(QStringLiteral("^(\\d+)[-_.]"));
+    for (const QString& f : pdir.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name)) {
+        const auto m = pictureName.match(f);
+        if (!m.hasMatch() || m.captured(1).toInt() == 0) {
+            problems.add(f, QStringLiteral("a picture's file name starts with its id, e.g. 0101-znak.svg"));
+            continue;
+        }
+        const int id = m.captured(1).toInt();
+        if (pictureIds.contains(id)) {
+            problems.add(f, QStringLiteral("picture id %1 is used twice").arg(id));
+            continue;
+        }
+        pictureIds.insert(id);
+        bank.pictures << Picture{id, pdir.filePath(f)};
+    }
+
+    QHash<int, const Group*> groups;
+    int bicycleQuotas = 0;
+    for (const Group& g : bank.groups) {
+        groups.insert(g.id, &g);
+        if (g.karta == 0)
+            bicycleQuotas += g.lpyt;
+    }
+    if (bicycleQuotas > kMaxBicycleQuotas)
+        problems.add(QStringLiteral("grupy.txt"),
+                     QStringLiteral("the bicycle-card quotas add up to %1; an exam holds at most %2")
+                         .arg(bicycleQuotas)
+                         .arg(kMaxBicycleQuotas));
+    QSet<int> ids, nrs;
+    for (Question& q : bank.questions) {
+        if (ids.contains(q.id))
+            problems.add(q.where, QStringLiteral("id %1 is used twice").arg(q.id));
+        ids.insert(q.id);
+        if (nrs.contains(q.nr))
+            problems.add(q.where, QStringLiteral("nr %1 is used twice").arg(q.nr));
+        nrs.insert(q.nr);
+        if (q.grupa && !groups.contains(q.grupa))
+            problems.add(q.where, QStringLiteral("category %1 is not in grupy.txt").arg(q.grupa));
+        if (q.obrazek && !pictureIds.contains(q.obrazek))
+            problems.add(q.where, QStringLiteral("picture %1 does not exist in obrazki/").arg(q.obrazek));
+        if (!q.pytanie.isEmpty() && wrapText(q.pytanie, kQuestionHeight, kQuestionWidth, kQuestionLines).isEmpty())
+            problems.add(q.where, QStringLiteral("the question does not fit on %1 lines of the screen").arg(kQuestionLines));
+        for (const auto& [letter, text] : {std::pair{"A", q.a}, {"B", q.b}, {"C", q.c}})
+            if (!text.isEmpty() && wrapText(text, kAnswerHeight, kAnswerWidth, kAnswerLines).isEmpty())
+                problems.add(q.where, QStringLiteral("answer %1 does not fit on %2 lines of the screen")
+                                          .arg(QLatin1String(letter))
+                                          .arg(kAnswerLines));
+    }
+    if (!problems.lines.isEmpty())
+        throw BankError(problems.lines.join(u'\n').toStdString());
+    return bank;
+}
+
+void writeBank(const Bank& bank, const QString& outPath)
+{
+    const QString tmpPath = outPath + QStringLiteral(".new");
+    QFile::remove(tmpPath);
+    {
+        db::DbWriter w(tmpPath);
+        w.createSchema();
+        for (const Group& g : bank.groups)
+            w.addGroup({g.id, g.nazwa, g.lpyt, g.karta});
+        for (const Picture& p : bank.pictures)
+            w.addPicture(p.id, db::encodeJpeg(renderPicture(p.file)));
+        for (const Question& q : bank.questions) {
+            db::QuestionRow row;
+            row.pytId = q.id;
+            row.pytNr = q.nr;
+            row.kat = q.karta;
+            row.grId = q.grupa;
+            row.tresc = wrapText(q.pytanie, kQuestionHeight, kQuestionWidth, kQuestionLines);
+            row.odpA = wrapText(q.a, kAnswerHeight, kAnswerWidth, kAnswerLines);
+            row.odpB = wrapText(q.b, kAnswerHeight, kAnswerWidth, kAnswerLines);
+            row.odpC = wrapText(q.c, kAnswerHeight, kAnswerWidth, kAnswerLines);
+            row.okA = q.poprawne.contains(u'A') ? 1 : 0;
+            row.okB = q.poprawne.contains(u'B') ? 1 : 0;
+            row.okC = q.poprawne.contains(u'C') ? 1 : 0;
+            row.zdjecieId = q.obrazek;
+            row.status = q.status;
+            row.zrodlo = q.zrodlo;
+            w.addQuestion(row);
+        }
+        w.finish(/*markReadOnly*/ true);
+    }
+    QFile::remove(outPath);
+    if (!QFile::rename(tmpPath, outPath))
+        throw BankError(QStringLiteral("cannot move %1 to %2").arg(tmpPath, outPath).toStdString());
+}
+
+}  // namespace bank

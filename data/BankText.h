@@ -1,0 +1,60 @@
+// The question bank as editable text (bank/): reading and checking it, and writing it into a
+// question database with its pictures rendered to JPEG.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace bank {
+
+struct Group {
+    int id = 0;
+    int karta = 0;  // grupy.kat: 0 bicycle card
+    int lpyt = 0;
+    QString nazwa;
+};
+
+struct Question {
+    int id = 0;
+    int nr = 0;
+    QString karta;  // "R" or "M"
+    int grupa = 0;
+    QString pytanie, a, b, c;  // as written, on one line each
+    QString poprawne;          // letters in the order A, B, C
+    int obrazek = 0;
+    int status = 1;
+    QString zrodlo;
+    QString where;  // "file:line", for messages
+};
+
+struct Picture {
+    int id = 0;
+    QString file;
+};
+
+struct Bank {
+    QList<Group> groups;
+    QList<Question> questions;
+    QList<Picture> pictures;
+};
+
+// Every problem found, one per line, each naming its file, line or record.
+class BankError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads and checks the bank folder; throws BankError listing every problem.
+Bank readBank(const QString& dir);
+
+// Breaks the text into lines that fit the width in the font ("MS Sans Serif" at the given pixel
+// height); returns an empty string when it needs more than maxLines.
+QString wrapText(const QString& text, int pixelHeight, int width, int maxLines);
+
+// Writes the bank into a new database at outPath (replacing a file there) and marks it
+// read-only. The pictures are rendered from their SVG sources to 539 x 400 JPEGs.
+void writeBank(const Bank& bank, const QString& outPath);
+
+}  // namespace bank

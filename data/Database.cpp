@@ -1,0 +1,670 @@
+#include "data/Database.h"
+
+#include "data/FbEngine.h"
+#include "data/FbMessage.h"
+#include "data/Win1250.h"
+
+#include <firebird/Interface.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace db {
+namespace {
+
+// A status wrapper that throws FbException and is always disposed.
+struct Status {
+    ThrowStatusWrapper w{master()->getStatus()};
+    ~Status() { w.dispose(); }
+    ThrowStatusWrapper* operator&() { return &w; }
+};
+
+template <class F>
+auto guarded(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const FbException& e) {
+        throw Error(exceptionText(e));
+    }
+}
+
+template <class T>
+void release(T*& p)
+{
+    if (p) {
+        p->release();
+        p = nullptr;
+    }
+}
+
+unsigned baseType(unsigned t)
+{
+    return t & ~1u;
+}
+
+}  // namespace
+
+Error::Error(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+Database::~Database()
+{
+    try {
+        close();
+    } catch (const Error&) {
+        // The program is ending; an engine that refuses to detach cannot be helped now.
+    }
+}
+
+void Database::setSettings(const ConnectionSettings& settings)
+{
+    settings_ = settings;
+}
+
+void Database::open()
+{
+    if (attachment_)
+        return;
+    guarded([&] {
+        Status st;
+        IXpbBuilder* dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        try {
+            dpb->insertString(&st, isc_dpb_user_name, settings_.userName.toUtf8().constData());
+            dpb->insertString(&st, isc_dpb_password, settings_.password.toUtf8().constData());
+            dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+            IProvider* provider = master()->getDispatcher();
+            try {
+                attachment_ = provider->attachDatabase(&st, settings_.location.toLocal8Bit().constData(),
+                                                       dpb->getBufferLength(&st), dpb->getBuffer(&st));
+                ++generation_;
+            } catch (...) {
+                provider->release();
+                throw;
+            }
+            provider->release();
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+    });
+}
+
+void Database::close()
+{
+    if (defaultTransaction_)
+        defaultTransaction_->release();
+    if (!attachment_)
+        return;
+    IAttachment* a = attachment_;
+    attachment_ = nullptr;
+    guarded([&] {
+        Status st;
+        try {
+            a->detach(&st);
+        } catch (...) {
+            a->release();
+            throw;
+        }
+    });
+}
+
+IAttachment* Database::attachment()
+{
+    open();
+    return attachment_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transaction
+
+Transaction::~Transaction()
+{
+    try {
+        release();
+    } catch (const Error&) {
+    }
+    if (database_.defaultTransaction() == this)
+        database_.setDefaultTransaction(nullptr);
+}
+
+ITransaction* Transaction::handle()
+{
+    if (transaction_)
+        return transaction_;
+    IAttachment* att = database_.attachment();
+    guarded([&] {
+        Status st;
+        IXpbBuilder* tpb = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        try {
+            tpb->insertTag(&st, isc_tpb_read);
+            tpb->insertTag(&st, isc_tpb_read_committed);
+            tpb->insertTag(&st, isc_tpb_rec_version);
+            tpb->insertTag(&st, isc_tpb_wait);
+            transaction_ = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        } catch (...) {
+            tpb->dispose();
+            throw;
+        }
+        tpb->dispose();
+    });
+    return transaction_;
+}
+
+void Transaction::release()
+{
+    if (!transaction_)
+        return;
+    ITransaction* t = transaction_;
+    transaction_ = nullptr;
+    // Read-only: ending it changes nothing, it only gives the handle back.
+    guarded([&] {
+        Status st;
+        try {
+            t->commit(&st);
+        } catch (...) {
+            t->release();
+            throw;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Query
+
+struct Query::Column {
+    QString name;
+    unsigned type = 0;  // without the nullable bit
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+Query::Query(Database& database) : database_(database) {}
+
+Query::~Query()
+{
+    if (master_) {
+        auto& d = master_->details_;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    }
+    for (Query* d : details_)
+        d->master_ = nullptr;
+    releaseStatement();
+}
+
+void Query::clearSql()
+{
+    close();
+    lines_.clear();
+}
+
+void Query::addLine(const QString& line)
+{
+    lines_ << line;
+}
+
+void Query::setSql(const QStringList& lines)
+{
+    close();
+    lines_ = lines;
+}
+
+void Query::setParam(const QString& name, int value)
+{
+    params_.insert(name.toUpper(), Value::integer(value));
+}
+
+void Query::setParam(const QString& name, const QString& value)
+{
+    params_.insert(name.toUpper(), Value::rawText(toWin1250(value)));
+}
+
+void Query::setParamNull(const QString& name)
+{
+    params_.insert(name.toUpper(), Value::null());
+}
+
+void Query::setMaster(Query* master)
+{
+    if (master_) {
+        auto& d = master_->details_;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    }
+    master_ = master;
+    if (master_)
+        master_->details_.push_back(this);
+}
+
+void Query::releaseStatement()
+{
+    if (outMeta_) {
+        outMeta_->release();
+        outMeta_ = nullptr;
+    }
+    if (statement_) {
+        // A statement of a connection that is gone can only be given back, not freed.
+        if (database_.connected() && preparedGeneration_ == database_.generation()) {
+            try {
+                Status st;
+                statement_->free(&st);
+                statement_ = nullptr;
+            } catch (const FbException&) {
+            }
+        }
+        release(statement_);
+    }
+    preparedText_.clear();
+    columns_.clear();
+    columnIndex_.clear();
+    paramNames_.clear();
+    messageLength_ = 0;
+}
+
+void Query::prepare()
+{
+    const QString text = lines_.join(QLatin1Char('\n'));
+    if (statement_ && text == preparedText_ && database_.connected() &&
+        preparedGeneration_ == database_.generation())
+        return;
+    releaseStatement();
+    QStringList names;
+    const QByteArray sql = toWin1250(translateNamedParameters(text, &names));
+    ITransaction* tra = database_.defaultTransaction() ? database_.defaultTransaction()->handle() : nullptr;
+    if (!tra)
+        throw Error(QStringLiteral("The query has no transaction"));
+    IAttachment* att = database_.attachment();
+    guarded([&] {
+        Status st;
+        statement_ = att->prepare(&st, tra, 0, sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        outMeta_ = statement_->getOutputMetadata(&st);
+        const unsigned count = outMeta_->getCount(&st);
+        columns_.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            Column& c = columns_[i];
+            c.name = QString::fromUtf8(outMeta_->getAlias(&st, i)).trimmed().toUpper();
+            if (c.name.isEmpty())
+                c.name = QString::fromUtf8(outMeta_->getField(&st, i)).trimmed().toUpper();
+            c.type = baseType(outMeta_->getType(&st, i));
+            c.subType = outMeta_->getSubType(&st, i);
+            c.scale = outMeta_->getScale(&st, i);
+            c.length = outMeta_->getLength(&st, i);
+            c.offset = outMeta_->getOffset(&st, i);
+            c.nullOffset = outMeta_->getNullOffset(&st, i);
+            if (!columnIndex_.contains(c.name))
+                columnIndex_.insert(c.name, int(i));
+        }
+        messageLength_ = outMeta_->getMessageLength(&st);
+    });
+    paramNames_ = names;
+    preparedText_ = text;
+    preparedGeneration_ = database_.generation();
+}
+
+void Query::open()
+{
+    close();
+    prepare();
+    ITransaction* tra = database_.defaultTransaction()->handle();
+
+    // Parameters set by hand win; the others follow the master's current row.
+    std::vector<Value> values;
+    values.reserve(size_t(paramNames_.size()));
+    for (const QString& name : paramNames_) {
+        auto it = params_.constFind(name);
+        if (it != params_.constEnd()) {
+            values.push_back(*it);
+        } else if (master_ && master_->active_ && master_->current_ >= 0 && master_->hasColumn(name)) {
+            if (master_->isNull(name))
+                values.push_back(Value::null());
+            else if (const unsigned t = master_->column(name).type; t == SQL_TEXT || t == SQL_VARYING)
+                values.push_back(Value::rawText(master_->asBytes(name)));
+            else
+                values.push_back(Value::integer(master_->asInteger(name)));
+        } else {
+            values.push_back(Value::null());
+        }
+    }
+
+    guarded([&] {
+        Status st;
+        InputMessage in(&st, values, database_.attachment(), tra);
+        IResultSet* rs = nullptr;
+        try {
+            rs = statement_->openCursor(&st, tra, in.metadata(), in.buffer(), outMeta_, 0);
+            rows_ = 0;
+            size_t capacity = 0;
+            for (;;) {
+                if (size_t(rows_ + 1) * messageLength_ > capacity) {
+                    capacity = std::max<size_t>(size_t(messageLength_) * 64, capacity * 2);
+                    data_.resize(capacity);
+                }
+                if (rs->fetchNext(&st, data_.data() + size_t(rows_) * messageLength_) != IStatus::RESULT_OK)
+                    break;
+                ++rows_;
+            }
+            rs->close(&st);
+            rs = nullptr;
+        } catch (...) {
+            if (rs)
+                rs->release();
+            rows_ = 0;
+            throw;
+        }
+    });
+
+    active_ = true;
+    current_ = -1;
+    bof_ = true;
+    eof_ = rows_ == 0;
+    moveInternal(rows_ > 0 ? 0 : -1);
+}
+
+void Query::close()
+{
+    active_ = false;
+    rows_ = 0;
+    current_ = -1;
+    bof_ = eof_ = true;
+}
+
+void Query::moveInternal(int index)
+{
+    const bool changed = index != current_;
+    current_ = index;
+    if (changed)
+        masterMoved();
+    if (afterScroll_)
+        afterScroll_();
+}
+
+// Detail queries follow the master's current row; closed ones stay closed.
+void Query::masterMoved()
+{
+    for (Query* d : details_)
+        if (d->active_)
+            d->open();
+}
+
+void Query::moveTo(int recNo)
+{
+    if (!active_ || rows_ == 0)
+        return;
+    const int index = std::clamp(recNo, 1, rows_) - 1;
+    bof_ = index == 0;
+    eof_ = false;
+    moveInternal(index);
+}
+
+void Query::first()
+{
+    if (!active_)
+        return;
+    bof_ = true;
+    eof_ = rows_ == 0;
+    moveInternal(rows_ > 0 ? 0 : -1);
+}
+
+void Query::last()
+{
+    if (!active_)
+        return;
+    eof_ = true;
+    bof_ = rows_ == 0;
+    moveInternal(rows_ - 1);
+}
+
+void Query::next()
+{
+    if (!active_)
+        return;
+    bof_ = false;
+    if (current_ + 1 >= rows_) {
+        eof_ = true;
+        moveInternal(current_);
+        return;
+    }
+    eof_ = false;
+    moveInternal(current_ + 1);
+}
+
+void Query::prior()
+{
+    if (!active_)
+        return;
+    eof_ = false;
+    if (current_ <= 0) {
+        bof_ = true;
+        moveInternal(current_);
+        return;
+    }
+    bof_ = false;
+    moveInternal(current_ - 1);
+}
+
+bool Query::hasColumn(const QString& name) const
+{
+    return columnIndex_.contains(name.toUpper());
+}
+
+const Query::Column& Query::column(const QString& name) const
+{
+    auto it = columnIndex_.constFind(name.toUpper());
+    if (it == columnIndex_.constEnd())
+        throw Error(QStringLiteral("Column %1 not found").arg(name));
+    return columns_[size_t(*it)];
+}
+
+const unsigned char* Query::currentRow() const
+{
+    return data_.data() + size_t(current_) * messageLength_;
+}
+
+void Query::requireRow(const QString& column) const
+{
+    if (!active_)
+        throw Error(QStringLiteral("Dataset not open (reading %1)").arg(column));
+    if (current_ < 0)
+        throw Error(QStringLiteral("No current record (reading %1)").arg(column));
+}
+
+bool Query::isNull(const QString& name) const
+{
+    requireRow(name);
+    const Column& c = column(name);
+    short flag;
+    std::memcpy(&flag, currentRow() + c.nullOffset, sizeof flag);
+    return flag != 0;
+}
+
+int Query::asInteger(const QString& name) const
+{
+    if (isNull(name))
+        return 0;
+    const Column& c = column(name);
+    const unsigned char* p = currentRow() + c.offset;
+    auto scaled = [&](long double v) {
+        for (int s = c.scale; s < 0; ++s)
+            v /= 10;
+        return int(std::llround(v));
+    };
+    switch (c.type) {
+    case SQL_SHORT: {
+        ISC_SHORT v;
+        std::memcpy(&v, p, sizeof v);
+        return c.scale ? scaled(v) : v;
+    }
+    case SQL_LONG: {
+        ISC_LONG v;
+        std::memcpy(&v, p, sizeof v);
+        return c.scale ? scaled(v) : v;
+    }
+    case SQL_INT64: {
+        ISC_INT64 v;
+        std::memcpy(&v, p, sizeof v);
+        return c.scale ? scaled(static_cast<long double>(v)) : int(v);
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, sizeof v);
+        return int(std::lround(v));
+    }
+    case SQL_DOUBLE: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return int(std::llround(v));
+    }
+    case SQL_BOOLEAN:
+        return *p ? 1 : 0;
+    default: {
+        bool ok = false;
+        const QString s = asString(name).trimmed();
+        const int v = s.toInt(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(s));
+        return v;
+    }
+    }
+}
+
+QByteArray Query::asBytes(const QString& name) const
+{
+    if (isNull(name))
+        return {};
+    const Column& c = column(name);
+    const unsigned char* p = currentRow() + c.offset;
+    switch (c.type) {
+    case SQL_TEXT:
+        return QByteArray(reinterpret_cast<const char*>(p), int(c.length));
+    case SQL_VARYING: {
+        ISC_USHORT len;
+        std::memcpy(&len, p, sizeof len);
+        return QByteArray(reinterpret_cast<const char*>(p + sizeof len), len);
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        QByteArray out;
+        ITransaction* tra = database_.defaultTransaction()->handle();
+        IAttachment* att = database_.attachment();
+        guarded([&] {
+            Status st;
+            IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
+            try {
+                char buf[32768];
+                for (;;) {
+                    unsigned got = 0;
+                    const int r = blob->getSegment(&st, sizeof buf, buf, &got);
+                    if (r == IStatus::RESULT_NO_DATA)
+                        break;
+                    out.append(buf, int(got));
+                }
+                blob->close(&st);
+            } catch (...) {
+                blob->release();
+                throw;
+            }
+        });
+        return out;
+    }
+    default:
+        return asString(name).toLatin1();
+    }
+}
+
+QString Query::asString(const QString& name) const
+{
+    if (isNull(name))
+        return {};
+    const Column& c = column(name);
+    switch (c.type) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+    case SQL_BLOB:
+        return fromWin1250(asBytes(name));
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        if (c.scale == 0)
+            return QString::number(asInteger(name));
+        [[fallthrough]];
+    default: {
+        const unsigned char* p = currentRow() + c.offset;
+        if (c.type == SQL_DOUBLE) {
+            double v;
+            std::memcpy(&v, p, sizeof v);
+            return QString::number(v);
+        }
+        if (c.type == SQL_FLOAT) {
+            float v;
+            std::memcpy(&v, p, sizeof v);
+            return QString::number(v);
+        }
+        if (c.type == SQL_INT64 || c.type == SQL_LONG || c.type == SQL_SHORT) {
+            ISC_INT64 v = 0;
+            if (c.type == SQL_INT64)
+                std::memcpy(&v, p, sizeof v);
+            else if (c.type == SQL_LONG) {
+                ISC_LONG l;
+                std::memcpy(&l, p, sizeof l);
+                v = l;
+            } else {
+                ISC_SHORT s;
+                std::memcpy(&s, p, sizeof s);
+                v = s;
+            }
+            long double d = static_cast<long double>(v);
+            for (int s = c.scale; s < 0; ++s)
+                d /= 10;
+            return QString::number(double(d), 'f', -c.scale);
+        }
+        if (c.type == SQL_BOOLEAN)
+            return *p ? QStringLiteral("True") : QStringLiteral("False");
+        throw Error(QStringLiteral("Column %1 cannot be read as text").arg(name));
+    }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString translateNamedParameters(const QString& text, QStringList* names)
+{
+    QString out;
+    out.reserve(text.size());
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (!quote.isNull()) {
+            out += ch;
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+            out += ch;
+            continue;
+        }
+        if (ch == u':' && i + 1 < text.size() &&
+            (text.at(i + 1).isLetter() || text.at(i + 1) == u'_')) {
+            qsizetype j = i + 1;
+            while (j < text.size() && (text.at(j).isLetterOrNumber() || text.at(j) == u'_' || text.at(j) == u'$'))
+                ++j;
+            names->append(text.mid(i + 1, j - i - 1).toUpper());
+            out += u'?';
+            i = j - 1;
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+
+}  // namespace db

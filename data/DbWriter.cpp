@@ -1,0 +1,231 @@
+#include "data/DbWriter.h"
+
+#include "data/Database.h"
+#include "data/FbEngine.h"
+#include "data/FbMessage.h"
+#include "data/Win1250.h"
+
+#include <QFileInfo>
+
+#include <firebird/Interface.h>
+
+using namespace Firebird;
+
+namespace db {
+namespace {
+
+struct Status {
+    ThrowStatusWrapper w{master()->getStatus()};
+    ~Status() { w.dispose(); }
+};
+
+template <class F>
+auto guarded(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const FbException& e) {
+        throw Error(exceptionText(e));
+    }
+}
+
+// Embedded attachments check no password; SYSDBA owns what it creates.
+const char kOwner[] = "SYSDBA";
+
+IAttachment* attachWith(const QString& path, bool create, bool readOnly)
+{
+    return guarded([&] {
+        Status st;
+        IXpbBuilder* dpb = util()->getXpbBuilder(&st.w, IXpbBuilder::DPB, nullptr, 0);
+        IProvider* provider = master()->getDispatcher();
+        IAttachment* att = nullptr;
+        try {
+            dpb->insertString(&st.w, isc_dpb_user_name, kOwner);
+            dpb->insertInt(&st.w, isc_dpb_sql_dialect, 3);
+            const QByteArray file = path.toLocal8Bit();
+            if (create) {
+                dpb->insertInt(&st.w, isc_dpb_page_size, 8192);
+                dpb->insertInt(&st.w, isc_dpb_force_write, 0);  // one commit at the end; speed
+                att = provider->createDatabase(&st.w, file.constData(), dpb->getBufferLength(&st.w),
+                                               dpb->getBuffer(&st.w));
+            } else {
+                if (readOnly)
+                    dpb->insertInt(&st.w, isc_dpb_set_db_readonly, 1);
+                att = provider->attachDatabase(&st.w, file.constData(), dpb->getBufferLength(&st.w),
+                                               dpb->getBuffer(&st.w));
+            }
+        } catch (...) {
+            provider->release();
+            dpb->dispose();
+            throw;
+        }
+        provider->release();
+        dpb->dispose();
+        return att;
+    });
+}
+
+}  // namespace
+
+DbWriter::DbWriter(const QString& path) : path_(path)
+{
+    if (QFileInfo::exists(path))
+        throw Error(QStringLiteral("The database %1 exists already").arg(path));
+    attachment_ = attachWith(path, true, false);
+}
+
+DbWriter::~DbWriter()
+{
+    closeAll();
+}
+
+void DbWriter::closeAll()
+{
+    Status st;
+    for (IStatement* s : std::as_const(statements_)) {
+        try {
+            s->free(&st.w);
+        } catch (const FbException&) {
+            s->release();
+        }
+    }
+    statements_.clear();
+    if (transaction_) {
+        try {
+            transaction_->rollback(&st.w);
+        } catch (const FbException&) {
+            transaction_->release();
+        }
+        transaction_ = nullptr;
+    }
+    if (attachment_) {
+        try {
+            attachment_->detach(&st.w);
+        } catch (const FbException&) {
+            attachment_->release();
+        }
+        attachment_ = nullptr;
+    }
+}
+
+ITransaction* DbWriter::transaction()
+{
+    if (!attachment_)
+        throw Error(QStringLiteral("The database %1 is finished").arg(path_));
+    if (!transaction_)
+        transaction_ = guarded([&] {
+            Status st;
+            return attachment_->startTransaction(&st.w, 0, nullptr);
+        });
+    return transaction_;
+}
+
+IStatement* DbWriter::statement(const QString& sql)
+{
+    if (IStatement* s = statements_.value(sql))
+        return s;
+    ITransaction* tra = transaction();
+    IStatement* s = guarded([&] {
+        Status st;
+        return attachment_->prepare(&st.w, tra, 0, toWin1250(sql).constData(), 3, 0);
+    });
+    statements_.insert(sql, s);
+    return s;
+}
+
+void DbWriter::execute(const QString& sql, const std::vector<Value>& params)
+{
+    ITransaction* tra = transaction();
+    if (params.empty()) {
+        guarded([&] {
+            Status st;
+            attachment_->execute(&st.w, tra, 0, toWin1250(sql).constData(), 3, nullptr, nullptr, nullptr,
+                                 nullptr);
+        });
+        return;
+    }
+    IStatement* s = statement(sql);
+    guarded([&] {
+        Status st;
+        InputMessage in(&st.w, params, attachment_, tra);
+        s->execute(&st.w, tra, in.metadata(), in.buffer(), nullptr, nullptr);
+    });
+}
+
+void DbWriter::commit()
+{
+    if (!transaction_)
+        return;
+    guarded([&] {
+        Status st;
+        transaction_->commit(&st.w);
+    });
+    transaction_ = nullptr;
+}
+
+void DbWriter::createSchema(TextColumns columns)
+{
+    const QString cs = columns == TextColumns::Win1250 ? QStringLiteral(" CHARACTER SET WIN1250")
+                                                       : QStringLiteral(" CHARACTER SET NONE");
+    execute(QStringLiteral("CREATE TABLE grupy (gr_id INTEGER NOT NULL PRIMARY KEY, nazwa VARCHAR(200)%1,"
+                           " lpyt INTEGER, kat INTEGER)")
+                .arg(cs));
+    execute(QStringLiteral("CREATE TABLE zdjecia (zdjecie_id INTEGER NOT NULL PRIMARY KEY,"
+                           " dane BLOB SUB_TYPE 0 SEGMENT SIZE 16384)"));
+    execute(QStringLiteral("CREATE TABLE pytania (pyt_id INTEGER NOT NULL PRIMARY KEY, pyt_nr INTEGER,"
+                           " pyt_tresc VARCHAR(1000)%1, odpa_tresc VARCHAR(500)%1, odpb_tresc VARCHAR(500)%1,"
+                           " odpc_tresc VARCHAR(500)%1, odpa_ok INTEGER, odpb_ok INTEGER, odpc_ok INTEGER,"
+                           " zdjecie_id INTEGER, gr_id INTEGER, status INTEGER, kat CHAR(1)%1,"
+                           " zrodlo VARCHAR(400)%1)")
+                .arg(cs));
+    execute(QStringLiteral("CREATE INDEX pytania_gr ON pytania (gr_id)"));
+    execute(QStringLiteral("CREATE INDEX pytania_nr ON pytania (pyt_nr)"));
+    // Embedded attachments enforce SQL rights for the user they name; let every user read.
+    for (const char* table : {"pytania", "grupy", "zdjecia"})
+        execute(QStringLiteral("GRANT SELECT ON %1 TO PUBLIC").arg(QLatin1String(table)));
+    commit();
+}
+
+void DbWriter::addGroup(const GroupRow& g)
+{
+    execute(QStringLiteral("insert into grupy (gr_id, nazwa, lpyt, kat) values (?, ?, ?, ?)"),
+            {Value::integer(g.grId), Value::text(g.nazwa), Value::optInt(g.lpyt), Value::integer(g.kat)});
+}
+
+void DbWriter::addQuestion(const QuestionRow& q)
+{
+    execute(QStringLiteral("insert into pytania (pyt_id, pyt_nr, pyt_tresc, odpa_tresc, odpb_tresc, odpc_tresc,"
+                           " odpa_ok, odpb_ok, odpc_ok, zdjecie_id, gr_id, status, kat, zrodlo)"
+                           " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {Value::integer(q.pytId), Value::integer(q.pytNr.value_or(q.pytId)), Value::text(q.tresc),
+             Value::text(q.odpA), Value::text(q.odpB), Value::text(q.odpC), Value::optInt(q.okA),
+             Value::optInt(q.okB), Value::optInt(q.okC), Value::optInt(q.zdjecieId), Value::optInt(q.grId),
+             Value::integer(q.status), Value::text(q.kat), Value::text(q.zrodlo)});
+}
+
+void DbWriter::addPicture(int id, const QByteArray& jpeg)
+{
+    execute(QStringLiteral("insert into zdjecia (zdjecie_id, dane) values (?, ?)"),
+            {Value::integer(id), Value::blob(jpeg)});
+}
+
+void DbWriter::addPicture(int id, std::nullptr_t)
+{
+    execute(QStringLiteral("insert into zdjecia (zdjecie_id, dane) values (?, ?)"),
+            {Value::integer(id), Value::null()});
+}
+
+void DbWriter::finish(bool markReadOnly)
+{
+    commit();
+    closeAll();
+    if (markReadOnly) {
+        IAttachment* att = attachWith(path_, false, true);
+        guarded([&] {
+            Status st;
+            att->detach(&st.w);
+        });
+    }
+}
+
+}  // namespace db

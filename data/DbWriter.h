@@ -1,0 +1,79 @@
+// Writes question databases: the bank builder uses it for the shipped bank, the tests for
+// their fixtures. It creates a new file, the tables the program reads and their rows (texts
+// as Windows-1250 bytes, pictures as BLOBs) and can finally mark the database read-only.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include "data/Value.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+}  // namespace Firebird
+
+namespace db {
+
+struct GroupRow {
+    int grId = 0;
+    QString nazwa;
+    std::optional<int> lpyt;
+    int kat = 0;
+};
+
+struct QuestionRow {
+    int pytId = 0;
+    std::optional<int> pytNr;  // defaults to pytId
+    QString kat = QStringLiteral("R");
+    std::optional<int> grId;
+    QString tresc, odpA, odpB, odpC;
+    std::optional<int> okA = 0, okB = 0, okC = 0;
+    std::optional<int> zdjecieId = 0;
+    int status = 1;
+    QString zrodlo;
+};
+
+enum class TextColumns { None, Win1250 };
+
+class DbWriter {
+public:
+    // Creates the file, which must not exist yet, and attaches to it.
+    explicit DbWriter(const QString& path);
+    ~DbWriter();  // an unfinished writer rolls back and detaches
+    DbWriter(const DbWriter&) = delete;
+    DbWriter& operator=(const DbWriter&) = delete;
+
+    // The three tables the program reads; texts in CHARACTER SET NONE unless asked otherwise.
+    void createSchema(TextColumns columns = TextColumns::None);
+    void addGroup(const GroupRow& g);
+    void addQuestion(const QuestionRow& q);
+    void addPicture(int id, const QByteArray& jpeg);
+    void addPicture(int id, std::nullptr_t);  // a row whose dane is null
+
+    // Any statement, with '?' parameters.
+    void execute(const QString& sql, const std::vector<Value>& params = {});
+    void commit();  // commits and goes on in a new transaction
+    // Commits and detaches; a read-only database can live on read-only media unchanged.
+    void finish(bool markReadOnly);
+
+    const QString& path() const { return path_; }
+
+private:
+    Firebird::ITransaction* transaction();
+    Firebird::IStatement* statement(const QString& sql);
+    void closeAll();
+
+    QString path_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    Firebird::ITransaction* transaction_ = nullptr;
+    QHash<QString, Firebird::IStatement*> statements_;
+};
+
+}  // namespace db

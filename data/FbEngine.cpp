@@ -1,0 +1,155 @@
+#include "data/FbEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <firebird/Interface.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db {
+namespace {
+
+const char* const kSystemRoots[] = {
+    "/usr/lib/x86_64-linux-gnu/firebird/3.0",
+    "/usr/lib/aarch64-linux-gnu/firebird/3.0",
+    "/usr/lib/firebird/3.0",
+    "/opt/firebird",
+};
+
+QString systemRoot()
+{
+    for (const char* root : kSystemRoots)
+        if (QFileInfo::exists(QString::fromLatin1(root) + "/firebird.conf"))
+            return QString::fromLatin1(root);
+    return {};
+}
+
+// A folder only this user can enter: created 0700, and refused when someone else owns it.
+bool ensurePrivateDir(const QString& path)
+{
+    QDir().mkpath(path);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 0077) != 0)
+        ::chmod(QFile::encodeName(path).constData(), 0700);
+    return true;
+}
+
+QString privateBase()
+{
+    QStringList candidates;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        candidates << runtime + "/trasolin";
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        candidates << cache + "/trasolin";
+    candidates << QDir::tempPath() + QStringLiteral("/trasolin-%1").arg(::getuid());
+    for (const QString& c : candidates)
+        if (ensurePrivateDir(c) && QFileInfo(c).isWritable())
+            return c;
+    return {};
+}
+
+// Writes the file only when its content differs; atomic, so two copies starting together
+// never see half a file.
+bool writeIfChanged(const QString& path, const QByteArray& content)
+{
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content)
+        return true;
+    QSaveFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size() && out.commit();
+}
+
+bool copyIfChanged(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QFileInfo src(from), dst(to);
+    if (dst.exists() && dst.size() == src.size() && dst.lastModified() >= src.lastModified())
+        return true;
+    return writeIfChanged(to, in.readAll());
+}
+
+// The system configuration plus SuperClassic. Character sets beyond NONE/UTF8 need a real
+// copy of the intl module beside it, since the engine looks for it under its root.
+QString makeEngineRoot(const QString& base)
+{
+    const QString sys = systemRoot();
+    if (sys.isEmpty())
+        return {};
+    QFile conf(sys + "/firebird.conf");
+    if (!conf.open(QIODevice::ReadOnly))
+        return {};
+    const QString root = base + "/engine";
+    if (!QDir().mkpath(root + "/intl"))
+        return {};
+    const QByteArray content = conf.readAll() + "\n# Trasolin: several processes share one database\n"
+                                                "ServerMode = SuperClassic\n";
+    if (!writeIfChanged(root + "/firebird.conf", content))
+        return {};
+    copyIfChanged(sys + "/intl/libfbintl.so", root + "/intl/libfbintl.so");
+    copyIfChanged(sys + "/intl/fbintl.conf", root + "/intl/fbintl.conf");
+    return root;
+}
+
+}  // namespace
+
+void prepareEngine()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const bool needRoot = qEnvironmentVariableIsEmpty("FIREBIRD");
+    const bool needLock = qEnvironmentVariableIsEmpty("FIREBIRD_LOCK");
+    if (!needRoot && !needLock)
+        return;
+    const QString base = privateBase();
+    if (base.isEmpty())
+        return;
+    if (needRoot) {
+        const QString root = makeEngineRoot(base);
+        if (!root.isEmpty())
+            qputenv("FIREBIRD", QFile::encodeName(root));
+    }
+    // The engine's default lock folder is shared by all users but created 0770 for the first
+    // one, which locks every other account out; a folder of our own avoids that.
+    if (needLock && ensurePrivateDir(base + "/lock"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(base + "/lock"));
+}
+
+Firebird::IMaster* master()
+{
+    prepareEngine();
+    static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+    return m;
+}
+
+Firebird::IUtil* util()
+{
+    return master()->getUtilInterface();
+}
+
+QString statusText(Firebird::IStatus* status)
+{
+    char buf[2048];
+    util()->formatStatus(buf, sizeof buf, status);
+    return QString::fromLocal8Bit(buf).trimmed();
+}
+
+QString exceptionText(const Firebird::FbException& e)
+{
+    return statusText(e.getStatus());
+}
+
+}  // namespace db

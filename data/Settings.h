@@ -1,0 +1,34 @@
+// The program's settings: the database login and location, the results screen's addresses,
+// the credit texts and the school data file. Stored with QSettings (INI) in the user's
+// configuration folder; the login may also come from the environment.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace trasolin {
+
+struct Settings {
+    QString databaseLocation;  // file path (embedded engine) or "host:/path" (Firebird server)
+    QString userName;
+    QString password;  // never logged or shown
+    QString webAddress;
+    QString mailAddress;
+    QStringList creditLines;  // the results screen's three credit lines
+    QString copyright;
+    QString certificateCredit1;
+    QString certificateCredit2;
+    QString schoolFile;
+
+    // Defaults, then the settings file, then TRASOLIN_DATABASE / TRASOLIN_USER /
+    // TRASOLIN_PASSWORD (ISC_USER / ISC_PASSWORD are honoured too).
+    static Settings load();
+    static Settings defaults();
+};
+
+// The settings the program runs with; loaded on first use.
+const Settings& settings();
+// For tests: replace the settings the program runs with.
+void setSettings(const Settings& s);
+
+}  // namespace trasolin

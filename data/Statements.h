@@ -1,0 +1,19 @@
+// Every statement the program runs, held as its lines exactly (blanks at line ends included).
+#pragma once
+
+#include <QStringList>
+
+namespace sql {
+
+extern const QStringList SqlGrupyLosowania;
+QStringList SqlPytaniaGrupy(int grId);  // the group's gr_id follows the line in decimal
+extern const QStringList SqlPytaniaR;
+extern const QStringList SqlPytaniaM;
+extern const QStringList SqlPytanie;
+extern const QStringList SqlZdjecie;
+extern const QStringList SqlWszystkiePytania;
+QStringList SqlGrupyNauki(int rodzajTestu);  // 0 bicycle card: only groups of kat 0
+extern const QStringList SqlPytaniaNauki;
+extern const QStringList SqlPytaniaNaukiGrupy;  // parameter parNAZWA
+
+}  // namespace sql

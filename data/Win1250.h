@@ -1,0 +1,14 @@
+// Texts of the question bank and the school data file are Windows-1250 bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace db {
+
+QString fromWin1250(const QByteArray& bytes);
+QByteArray toWin1250(const QString& text);
+// True when every character of the text has a Windows-1250 byte.
+bool fitsWin1250(const QString& text);
+
+}  // namespace db

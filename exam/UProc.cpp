@@ -1,0 +1,8 @@
+#include "exam/UProc.h"
+
+TExamState Proc;
+
+void ResetExamState()
+{
+    Proc = TExamState{};
+}

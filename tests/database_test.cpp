@@ -1,0 +1,251 @@
+// The database access layer and the program's statements, against real embedded databases.
+#include "data/Jpeg.h"
+#include "data/Statements.h"
+#include "data/UDataMod.h"
+#include "support/Fixture.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+// Runs a statement on a fresh query the way every caller does, returning the given column of
+// every row.
+QList<int> column(db::Query& q, const QStringList& lines, const QString& name)
+{
+    q.close();
+    q.clearSql();
+    for (const QString& l : lines)
+        q.addLine(l);
+    q.open();
+    q.fetchAll();
+    QList<int> out;
+    for (int r = 1; r <= q.rowCount(); ++r) {
+        q.moveTo(r);
+        out << q.asInteger(name);
+    }
+    return out;
+}
+
+class StatementsTest : public TrasolinTest {
+protected:
+    void SetUp() override
+    {
+        TrasolinTest::SetUp();
+        bank.group(1, QStringLiteral("Znaki"), 2, 0);
+        bank.group(2, QStringLiteral("Kask"), 0, 1);
+        bank.group(3, QStringLiteral("Zakręty i 'łuki'"), 1, 0);
+        bank.question(10, "R", 1, "B");
+        bank.question(11, "R", 1, "A", /*status*/ 0);
+        bank.question(12, "M", 1, "AC");  // a group with questions of both cards
+        bank.question(20, "M", 2, "C");
+        bank.question(30, "R", 3, "A", 1, /*picture*/ 7);
+        bank.question(31, "R", 3, "C", 1, /*missing picture row*/ 99);
+        bank.question(40, "R", std::nullopt, "A");  // a group without a grupy row
+        bank.picture(7, makeJpeg(64, 48, Qt::red));
+        bank.finish();
+    }
+    TempBank bank;
+};
+
+TEST_F(StatementsTest, StatementsSelectByStatusCardAndGroup)
+{
+    ScopedDataMod dm(bank.path());
+    db::Query q(dm->ibDB);
+    // Only groups with active questions of card 'R' are drawn from, in the engine's grouping
+    // order (the null gr_id first); a null reads as 0, also the quota of a group without a row.
+    EXPECT_THAT(column(q, sql::SqlGrupyLosowania, "gr_id"), ElementsAre(0, 1, 3));
+    EXPECT_THAT(column(q, sql::SqlGrupyLosowania, "LLOSWKAT"), ElementsAre(0, 2, 1));
+    // A group's pool holds its active questions of both cards.
+    EXPECT_THAT(column(q, sql::SqlPytaniaGrupy(1), "pyt_id"), testing::UnorderedElementsAre(10, 12));
+    EXPECT_THAT(column(q, sql::SqlPytaniaR, "pyt_id"), testing::UnorderedElementsAre(10, 30, 31, 40));
+    EXPECT_THAT(column(q, sql::SqlPytaniaM, "pyt_id"), testing::UnorderedElementsAre(12, 20));
+    // All questions, inactive too, by pyt_nr; the single question whatever its status.
+    EXPECT_THAT(column(q, sql::SqlWszystkiePytania, "pyt_id"), ElementsAre(10, 11, 12, 20, 30, 31, 40));
+    EXPECT_THAT(column(q, sql::SqlPytaniaNauki, "pyt_id"), ElementsAre(10, 12, 20, 30, 31, 40));
+    q.setSql(sql::SqlPytanie);
+    q.setParam("parNRPYT", 11);
+    q.open();
+    EXPECT_EQ(q.rowCount(), 1);
+    EXPECT_EQ(q.asInteger("ODPA_OK"), 1);  // column names match without regard to case
+}
+
+TEST_F(StatementsTest, LearningGroupsAndGroupByNameWithApostrophe)
+{
+    ScopedDataMod dm(bank.path());
+    db::Query q(dm->ibDB);
+    EXPECT_THAT(column(q, sql::SqlGrupyNauki(0), "gr_id"), ElementsAre(1, 3));  // kat 0 groups only
+    EXPECT_THAT(column(q, sql::SqlGrupyNauki(1), "gr_id"), ElementsAre(0, 1, 2, 3));
+    q.moveTo(4);
+    EXPECT_EQ(q.asString("GRUPA"), QStringLiteral("Zakręty i 'łuki'"));
+
+    q.setSql(sql::SqlPytaniaNaukiGrupy);
+    q.setParam("parNAZWA", QStringLiteral("Zakręty i 'łuki'"));
+    q.open();
+    QList<int> ids;
+    for (int r = 1; r <= q.rowCount(); ++r, q.next())
+        ids << q.asInteger("pyt_id");
+    EXPECT_THAT(ids, ElementsAre(30, 31));
+    q.setParam("parNAZWA", QStringLiteral("x' or '1'='1"));
+    q.open();
+    EXPECT_EQ(q.rowCount(), 0);
+}
+
+TEST_F(StatementsTest, PictureFollowsTheQuestionAsDetail)
+{
+    ScopedDataMod dm(bank.path());
+    db::Query pytanie(dm->ibDB), zdjecie(dm->ibDB);
+    pytanie.setSql(sql::SqlWszystkiePytania);
+    zdjecie.setSql(sql::SqlZdjecie);
+    zdjecie.setMaster(&pytanie);
+    QList<int> seenByHandler;
+    pytanie.setAfterScroll([&] { seenByHandler << zdjecie.rowCount(); });
+    pytanie.open();
+    zdjecie.open();
+    struct Case {
+        int recNo;
+        int rows;
+    } cases[] = {{5, 1} /*pyt 30, picture 7*/, {6, 0} /*missing row*/, {1, 0} /*picture id 0*/, {5, 1}};
+    for (const Case& c : cases) {
+        pytanie.moveTo(c.recNo);
+        EXPECT_EQ(zdjecie.rowCount(), c.rows) << "row " << c.recNo;
+        // The detail is re-run before the master's after-move handler sees it.
+        EXPECT_EQ(seenByHandler.last(), c.rows);
+    }
+    EXPECT_EQ(db::decodeJpeg(zdjecie.asBytes("DANE")).size(), QSize(64, 48));
+}
+
+TEST_F(StatementsTest, MovesAndCounts)
+{
+    ScopedDataMod dm(bank.path());
+    db::Query q(dm->ibDB);
+    q.setSql(sql::SqlWszystkiePytania);
+    EXPECT_EQ(q.rowCount(), 0);
+    EXPECT_FALSE(dm->ibDB.connected());  // the connection opens with the first statement
+    q.open();
+    EXPECT_TRUE(dm->ibDB.connected());
+    EXPECT_EQ(q.rowCount(), 7);
+    EXPECT_EQ(q.recNo(), 1);
+    q.last();
+    EXPECT_EQ(q.asInteger("pyt_id"), 40);
+    q.next();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.asInteger("pyt_id"), 40);
+    q.prior();
+    EXPECT_EQ(q.asInteger("pyt_id"), 31);
+    q.first();
+    EXPECT_EQ(q.asInteger("pyt_id"), 10);
+    EXPECT_THROW(q.asInteger("no_such_column"), db::Error);
+    q.close();
+    EXPECT_THROW(q.asInteger("pyt_id"), db::Error);
+    EXPECT_THROW((q.setSql({"select nonsense from nowhere"}), q.open()), db::Error);
+}
+
+TEST(DatabaseTexts, NullIntegersAndPolishLettersInBothColumnKinds)
+{
+    const QString polish = QStringLiteral("Zażółć gęślą jaźń – „ZAŻÓŁĆ GĘŚLĄ JAŹŃ”");
+    for (db::TextColumns kind : {db::TextColumns::None, db::TextColumns::Win1250}) {
+        TempBank bank(kind);
+        bank.group(1, polish, std::nullopt);
+        db::QuestionRow q;
+        q.pytId = 5;
+        q.grId = 1;
+        q.tresc = polish;
+        q.odpA = q.odpB = q.odpC = QStringLiteral("ą");
+        q.okA = std::nullopt;
+        bank.writer().addQuestion(q);
+        bank.finish();
+        ScopedDataMod dm(bank.path());
+        db::Query p(dm->ibDB);
+        p.setSql(sql::SqlPytanie);
+        p.setParam("parNRPYT", 5);
+        p.open();
+        EXPECT_EQ(p.asString("pyt_tresc"), polish);
+        EXPECT_EQ(p.asInteger("odpa_ok"), 0);
+        EXPECT_TRUE(p.isNull("odpa_ok"));
+        db::Query g(dm->ibDB);
+        g.setSql({"select nazwa, lpyt from grupy"});
+        g.open();
+        EXPECT_EQ(g.asString("NAZWA"), polish);
+        EXPECT_EQ(g.asInteger("lpyt"), 0);
+    }
+}
+
+TEST(DatabaseTexts, WriterRefusesTextsOutsideWindows1250)
+{
+    TempBank bank;
+    EXPECT_THROW(bank.group(1, QStringLiteral("Знаки"), 1), db::Error);
+}
+
+TEST(DatabaseConnection, MissingAndDamagedFilesGiveTheEnginesText)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("NOPE.FDB");
+    db::Database a(db::ConnectionSettings{missing, "sysdba", "x"});
+    try {
+        a.open();
+        FAIL() << "opened a missing file";
+    } catch (const db::Error& e) {
+        EXPECT_THAT(e.text().toStdString(), HasSubstr("No such file or directory"));
+    }
+    const QString junk = dir.filePath("JUNK.FDB");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(40000, 'x'));
+    f.close();
+    db::Database b(db::ConnectionSettings{junk, "sysdba", "x"});
+    EXPECT_THROW(b.open(), db::Error);
+    EXPECT_FALSE(b.connected());
+}
+
+// The shipped bank is read-only so it can live on read-only media: reading it changes no byte.
+TEST(DatabaseConnection, ReadOnlyDatabaseIsReadWithoutChange)
+{
+    TempBank bank;
+    bank.group(1, "G", 1);
+    bank.question(1, "R", 1);
+    bank.finish(/*readOnly*/ true);
+    auto hash = [&] {
+        QFile f(bank.path());
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray before = hash();
+    {
+        ScopedDataMod dm(bank.path());
+        db::Query q(dm->ibDB);
+        q.setSql(sql::SqlWszystkiePytania);
+        q.open();
+        EXPECT_EQ(q.rowCount(), 1);
+    }
+    EXPECT_EQ(hash(), before);
+}
+
+TEST(Jpeg, DamagedOrEmptyPicturesRaiseTheDecodersText)
+{
+    const QByteArray good = makeJpeg(40, 30, Qt::blue);
+    EXPECT_EQ(db::decodeJpeg(good).size(), QSize(40, 30));
+    EXPECT_THROW(db::decodeJpeg(QByteArray()), db::JpegError);
+    EXPECT_THROW(db::decodeJpeg(QByteArray("GIF89a not a jpeg at all")), db::JpegError);
+    EXPECT_THROW(db::decodeJpeg(good.left(good.size() / 2)), db::JpegError);
+    try {
+        db::decodeJpeg(QByteArray("\xff\xd8 junk", 7));
+    } catch (const db::JpegError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("JPEG"));
+    }
+}
+
+TEST(NamedParameters, MarkersInsideStringsStayText)
+{
+    QStringList names;
+    EXPECT_EQ(db::translateNamedParameters("select ':a' from t where x=:parX and y = :Y_1", &names),
+              QStringLiteral("select ':a' from t where x=? and y = ?"));
+    EXPECT_THAT(names, ElementsAre("PARX", "Y_1"));
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// The screens' artwork: SVG pictures compiled into the program, rendered at their pixel sizes
+// once and kept.
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+namespace ui::art {
+
+// ":/art/<name>.svg" rendered at the given size (its own size when size is empty).
+QPixmap picture(const QString& name, QSize size = {});
+
+struct ButtonPictures {
+    QPixmap normal, hover, pressed;
+};
+// "<name>-normal", "<name>-hover" and "<name>-pressed".
+ButtonPictures button(const QString& name, QSize size);
+
+// A 50 x 50 question tile: the frame picture with the number n centred in it.
+QPixmap tile(const QString& frame, int n, const QColor& numberColor);
+
+// Gold used for numbers and words drawn on the blue field.
+inline const QColor kGold(0xe8, 0xb9, 0x23);
+
+}  // namespace ui::art

@@ -1,0 +1,49 @@
+#include "ui/Form.h"
+
+#include "ui/ErrorReport.h"
+#include "ui/Platform.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace ui {
+
+Form::Form(QSize clientSize, QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setFixedSize(clientSize);
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+}
+
+void Form::showEvent(QShowEvent* e)
+{
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        guard([this] { FormShow(); });
+}
+
+void Form::closeForm()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    hide();
+    emit closed();
+}
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    if (!closed_) {
+        closed_ = true;
+        emit closed();
+    }
+}
+
+}  // namespace ui

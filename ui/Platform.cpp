@@ -1,0 +1,72 @@
+#include "ui/Platform.h"
+
+#include "ui/Form.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace ui {
+namespace {
+
+Platform* installed = nullptr;
+
+}  // namespace
+
+void QtPlatform::message(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kAppTitle), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void QtPlatform::showModal(Form& form)
+{
+    form.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(&form, &Form::closed, &loop, &QEventLoop::quit);
+    form.show();
+    // The show itself may already have closed the screen (or asked the program to end).
+    if (!form.isClosed())
+        loop.exec(QEventLoop::DialogExec);
+    form.hide();
+}
+
+QPoint QtPlatform::cursorPos()
+{
+    return QCursor::pos();
+}
+
+void QtPlatform::setCursorPos(const QPoint& pos)
+{
+    QCursor::setPos(pos);
+}
+
+void QtPlatform::openUrl(const QString& address)
+{
+    QUrl url = QUrl::fromUserInput(address);
+    if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        url = QUrl(address);
+    QDesktopServices::openUrl(url);
+}
+
+void QtPlatform::requestQuit()
+{
+    // Leaves every running event loop, nested ones included, and stops new ones from starting.
+    QCoreApplication::exit(0);
+}
+
+Platform& platform()
+{
+    static QtPlatform real;
+    return installed ? *installed : real;
+}
+
+void setPlatform(Platform* p)
+{
+    installed = p;
+}
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+// The platform services the screens use: message box, modal show, mouse pointer, the desktop
+// shell's open operation and ending the program. The screens reach them through platform(), so
+// tests can record messages and drive modal screens without a person.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+class Form;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // A plain message box with the text and an OK button, titled "Trasolin"; waits for OK.
+    virtual void message(const QString& text) = 0;
+    // Shows the form modally and returns when it has closed.
+    virtual void showModal(Form& form) = 0;
+    virtual QPoint cursorPos() = 0;
+    virtual void setCursorPos(const QPoint& pos) = 0;
+    // The desktop's open operation for a web or mailto: address; the outcome is ignored.
+    virtual void openUrl(const QString& address) = 0;
+    // Ends the program once the running handlers have returned.
+    virtual void requestQuit() = 0;
+};
+
+// The real thing: Qt message boxes, nested event loops, QCursor, QDesktopServices.
+class QtPlatform : public Platform {
+public:
+    void message(const QString& text) override;
+    void showModal(Form& form) override;
+    QPoint cursorPos() override;
+    void setCursorPos(const QPoint& pos) override;
+    void openUrl(const QString& address) override;
+    void requestQuit() override;
+};
+
+Platform& platform();
+// Installs another platform (tests); nullptr puts the real one back.
+void setPlatform(Platform* p);
+
+// The application title, shown by the task bar and every message box.
+inline const char* const kAppTitle = "Trasolin";
+
+}  // namespace ui

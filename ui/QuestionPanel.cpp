@@ -1,0 +1,49 @@
+#include "ui/QuestionPanel.h"
+
+#include "ui/Art.h"
+
+namespace ui {
+namespace {
+
+PictureButton* makeButton(QWidget* parent, QRect r, const QString& art)
+{
+    const auto p = art::button(art, r.size());
+    return new PictureButton(parent, r, p.normal, p.hover, p.pressed);
+}
+
+}  // namespace
+
+QuestionPanel::QuestionPanel(QWidget* parent) : QWidget(parent)
+{
+    setGeometry(QRect(QPoint(0, 0), kSize));
+    imgTest = new PictureBox(this, QRect(QPoint(0, 0), kSize), PictureBox::Fit::OwnSize);
+    imgTest->setPicture(art::picture(QStringLiteral("panel/tlo"), kSize));
+    imgTest->setMouseEnabled(false);
+    imgObrazek = new PictureBox(this, QRect(16, 16, 539, 400), PictureBox::Fit::ProportionalCentred);
+    imgObrazek->setMouseEnabled(false);
+
+    const QFont questionFont = designFont(QStringLiteral("MS Sans Serif"), 21);
+    const QFont answerFont = designFont(QStringLiteral("MS Sans Serif"), 16);
+    const QFont letterFont = designFont(QStringLiteral("Times New Roman"), 40, true);
+    lblPytanie = new FixedLabel(this, QRect(24, 440, 977, 77), questionFont);
+    lblOdpA = new FixedLabel(this, QRect(80, 535, 921, 41), answerFont);
+    lblOdpB = new FixedLabel(this, QRect(80, 590, 921, 41), answerFont);
+    lblOdpC = new FixedLabel(this, QRect(80, 645, 921, 41), answerFont);
+    lblA = new FixedLabel(this, QRect(12, 533, 38, 43), letterFont, Qt::AlignHCenter);
+    lblB = new FixedLabel(this, QRect(12, 588, 38, 43), letterFont, Qt::AlignHCenter);
+    lblC = new FixedLabel(this, QRect(12, 643, 38, 43), letterFont, Qt::AlignHCenter);
+    lblA->setText(QStringLiteral("A"));
+    lblB->setText(QStringLiteral("B"));
+    lblC->setText(QStringLiteral("C"));
+    imgA = new PictureBox(this, lblA->geometry(), PictureBox::Fit::ProportionalTopLeft);
+    imgB = new PictureBox(this, lblB->geometry(), PictureBox::Fit::OwnSize);
+    imgC = new PictureBox(this, lblC->geometry(), PictureBox::Fit::OwnSize);
+
+    imgPierwszy = makeButton(this, QRect(576, 374, 95, 47), QStringLiteral("panel/pierwszy"));
+    imgPoprzedni = makeButton(this, QRect(688, 374, 95, 47), QStringLiteral("panel/poprzedni"));
+    imgNastepny = makeButton(this, QRect(800, 374, 95, 47), QStringLiteral("panel/nastepny"));
+    imgOstatni = makeButton(this, QRect(912, 374, 95, 47), QStringLiteral("panel/ostatni"));
+    imgZakoncz = makeButton(this, QRect(800, 318, 207, 47), QStringLiteral("panel/zakoncz"));
+}
+
+}  // namespace ui
