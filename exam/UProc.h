@@ -65,3 +65,9 @@ extern TExamState Proc;
 
 // Back to the state at program start (zero, false, empty); for tests.
 void ResetExamState();
+
+// The question draw of each card: fills Losowanie from position 1 for LiczbaPytan questions;
+// true when the draw is complete. Problems are appended to BledyLosowania; database errors
+// reach the caller.
+bool LosujRowerowy();
+bool LosujMotorowerowy();
