@@ -1,0 +1,202 @@
+// The start screen: its layout and colours, the exam and learning starts, the end button, and
+// the general error report that keeps every handler's error inside the event loop.
+#include "app/UStart.h"
+#include "data/DbWriter.h"
+#include "exam/UProc.h"
+#include "learning/UNauka.h"
+#include "support/Fixture.h"
+#include "support/RecordingPlatform.h"
+#include "ui/Art.h"
+#include "ui/ErrorReport.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class StartScreenTest : public TrasolinTest {};
+
+TEST_F(StartScreenTest, LayoutAndDisplayColours)
+{
+    TfrmStart frm;
+    EXPECT_EQ(frm.size(), QSize(377, 432));
+    EXPECT_TRUE(frm.windowFlags() & Qt::FramelessWindowHint);
+    struct {
+        QWidget* w;
+        QRect r;
+    } const layout[] = {{frm.comRTest, {2, 94, 143, 35}},   {frm.comRNauka, {2, 134, 143, 35}},
+                        {frm.comMNauka, {226, 134, 143, 35}}, {frm.comMTest, {226, 94, 143, 35}},
+                        {frm.JvImage1, {234, 390, 143, 35}},  {frm.imgObrazek, {0, 0, 377, 432}}};
+    for (const auto& c : layout)
+        EXPECT_EQ(c.w->geometry(), c.r);
+    // The start picture keeps its proportions, centred in the client area.
+    EXPECT_EQ(frm.imgObrazek->pictureRect().width(), 377);
+    EXPECT_NEAR(frm.imgObrazek->pictureRect().top(), 2, 1);
+
+    EXPECT_EQ(Proc.KolorLitery, 0u);
+    frm.show();
+    EXPECT_EQ(Proc.KolorLitery, 0x800000u);
+    EXPECT_EQ(Proc.KolorWskazania, 0x0080FFu);
+    EXPECT_EQ(Proc.KolorPytania, 0x800000u);
+    EXPECT_EQ(Proc.KolorOdpowiedzi, 0x800000u);
+    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Trasolin"));
+}
+
+TEST_F(StartScreenTest, PictureButtonsHoverPressAndClickOnReleaseOverThem)
+{
+    QWidget window;
+    const auto art = ui::art::button(QStringLiteral("start/nauka"), QSize(135, 31));
+    ui::PictureButton btn(&window, QRect(2, 134, 143, 35), art.normal, art.hover, art.pressed);
+    window.show();
+    int clicks = 0;
+    QObject::connect(&btn, &ui::PictureButton::clicked, [&] { ++clicks; });
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&btn, &enter);
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Hover);
+    QTest::mousePress(&btn, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Pressed);
+    QTest::mouseRelease(&btn, Qt::LeftButton, {}, QPoint(500, 10));  // released outside
+    EXPECT_EQ(clicks, 0);
+    QTest::mousePress(&btn, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&btn, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks, 1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&btn, &leave);
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Normal);
+}
+
+// Koniec closes the main window, which ends the event loop with status 0.
+TEST_F(StartScreenTest, EndButtonEndsTheProgram)
+{
+    TfrmStart frm;
+    frm.show();
+    QTimer::singleShot(0, [&] { QTest::mouseClick(frm.JvImage1, Qt::LeftButton, {}, QPoint(20, 20)); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // never hang the suite
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(frm.isVisible());
+}
+
+TEST_F(StartScreenTest, ExamStartWritesTheCardKindFirstAndPutsEverythingBack)
+{
+    TempBank bank;
+    bank.finish();
+    ScopedDataMod dm(bank.path());
+    TfrmStart frm;
+    for (int kind : {1, 0}) {
+        auto& p = testPlatform();
+        p.pointer = QPoint(40, 50);
+        int kindAtShow = -1;
+        QPointer<ui::Form> shown;
+        p.onNextModal([&](ui::Form& f) {
+            kindAtShow = Proc.RodzajTestu;
+            shown = &f;
+            p.pointer = QPoint(700, 600);  // the pupil moves the mouse during the exam
+        });
+        kind == 1 ? frm.comMTestClick() : frm.comRTestClick();
+        EXPECT_EQ(kindAtShow, kind);
+        EXPECT_TRUE(shown.isNull()) << "the exam screen is destroyed when its show ends";
+        EXPECT_EQ(p.pointer, QPoint(40, 50));
+        EXPECT_EQ(p.modalClasses.last(), QStringLiteral("TfrmTest"));
+    }
+}
+
+TEST_F(StartScreenTest, LearningStartShowsTheScreenWhenThereAreQuestions)
+{
+    TempBank bank;
+    bank.group(1, "G", 1);
+    bank.question(1, "R", 1);
+    bank.question(2, "M", 1, "AB", /*status*/ 0);
+    bank.finish();
+    ScopedDataMod dm(bank.path());
+    TfrmStart frm;
+    auto& p = testPlatform();
+    p.pointer = QPoint(12, 34);
+    int kindAtShow = -1;
+    p.onNextModal([&](ui::Form& f) {
+        kindAtShow = Proc.RodzajTestu;
+        EXPECT_TRUE(Proc.NaukaGotowa);
+        EXPECT_EQ(static_cast<TfrmNauka&>(f).ibDSPytanie.rowCount(), 2);  // every question, retired too
+        p.pointer = QPoint(0, 0);
+    });
+    frm.comMNaukaClick();
+    EXPECT_EQ(kindAtShow, 1);
+    EXPECT_EQ(Proc.LiczbaRekordow, 2);
+    EXPECT_THAT(p.modalClasses, ElementsAre("TfrmNauka"));
+    EXPECT_TRUE(p.messages.isEmpty());
+    EXPECT_EQ(p.pointer, QPoint(12, 34));
+}
+
+// The three ways a learning start can fail, each with exactly its messages and no screen.
+TEST_F(StartScreenTest, LearningStartFailures)
+{
+    const QString noConnection = QStringLiteral("Blad z polaczeniem do bazy. Dalsza praca niemozliwa");
+    QTemporaryDir dir;
+
+    // The database file is absent: only the connection message.
+    {
+        ScopedDataMod dm(dir.filePath("BRAK.FDB"));
+        testPlatform() = RecordingPlatform{};
+        TfrmStart().comRNaukaClick();
+        EXPECT_THAT(testPlatform().messages, ElementsAre(noConnection));
+        EXPECT_TRUE(testPlatform().modalClasses.isEmpty());
+    }
+    // An empty question table: two messages, the screen is not shown.
+    {
+        TempBank bank;
+        bank.finish();
+        ScopedDataMod dm(bank.path());
+        testPlatform() = RecordingPlatform{};
+        TfrmStart().comRNaukaClick();
+        EXPECT_THAT(testPlatform().messages,
+                    ElementsAre(QStringLiteral("Brak pytan w bazie"), QStringLiteral("Blada podczas uruchamiania")));
+        EXPECT_TRUE(testPlatform().modalClasses.isEmpty());
+        EXPECT_FALSE(Proc.NaukaGotowa);
+    }
+    // The question query fails after the connection opened: the screen is destroyed and the
+    // pointer put back before the message.
+    {
+        const QString path = dir.filePath("ZLA.FDB");
+        {
+            db::DbWriter w(path);
+            w.execute("CREATE TABLE pytania (pyt_id INTEGER)");
+            w.finish(false);
+        }
+        ScopedDataMod dm(path);
+        auto& p = testPlatform();
+        p = RecordingPlatform{};
+        p.pointer = QPoint(5, 6);
+        QPoint pointerAtMessage;
+        p.onMessage = [&](const QString&) { pointerAtMessage = p.pointer; };
+        TfrmStart().comMNaukaClick();
+        EXPECT_THAT(p.messages, ElementsAre(noConnection));
+        EXPECT_EQ(pointerAtMessage, QPoint(5, 6));
+        EXPECT_TRUE(p.modalClasses.isEmpty());
+    }
+}
+
+// A handler's error is shown with its text and stops only that handler; a screen whose show
+// handler fails is still shown.
+TEST_F(StartScreenTest, GeneralErrorReportKeepsTheProgramGoing)
+{
+    struct Failing : ui::Form {
+        Failing() : ui::Form(QSize(100, 100)) {}
+        void FormShow() override { throw db::Error(QStringLiteral("Dataset not open")); }
+    } frm;
+    frm.show();
+    EXPECT_TRUE(frm.isVisible());
+    bool after = false;
+    ui::guard([&] {
+        throw std::runtime_error("Żółw");
+        after = true;
+    });
+    EXPECT_FALSE(after);
+    EXPECT_THAT(testPlatform().messages, ElementsAre(QStringLiteral("Dataset not open"), QStringLiteral("Żółw")));
+}
+
+}  // namespace
