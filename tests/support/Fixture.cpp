@@ -108,6 +108,11 @@ QString sourceDir()
     return env.isEmpty() ? QStringLiteral(TRASOLIN_TEST_SOURCE_DIR) : env;
 }
 
+QString shippedBank()
+{
+    return QStringLiteral(TRASOLIN_TEST_RUN_DIR "/baza/WERTOLA.FDB");
+}
+
 void TrasolinTest::SetUp()
 {
     ResetExamState();

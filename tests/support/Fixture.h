@@ -70,6 +70,8 @@ QByteArray makeJpeg(int width, int height, const QColor& color);
 
 // The source tree (for assets and the bank).
 QString sourceDir();
+// The shipped question database the build assembled in the run folder.
+QString shippedBank();
 
 // Base for tests: resets the exam state and the recording platform before each test.
 class TrasolinTest : public ::testing::Test {

@@ -1,0 +1,238 @@
+// The shipped question bank, read back through the program's own access layer, and the bank
+// builder's checks.
+#include "data/BankText.h"
+#include "data/Jpeg.h"
+#include "data/Win1250.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+struct Row {
+    int id, nr, grId, status, zdjecie;
+    QString kat, tresc, a, b, c, zrodlo;
+    int okA, okB, okC;
+};
+
+class ShippedBank : public TrasolinTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        dm = new ScopedDataMod(shippedBank());
+        db::Query q((*dm)->ibDB);
+        q.setSql({"select pyt_id, pyt_nr, gr_id, status, zdjecie_id, kat, pyt_tresc, odpa_tresc, odpb_tresc,",
+                  " odpc_tresc, zrodlo, odpa_ok, odpb_ok, odpc_ok from pytania"});
+        q.open();
+        for (int r = 1; r <= q.rowCount(); ++r, q.next())
+            rows.push_back({q.asInteger("pyt_id"), q.asInteger("pyt_nr"), q.asInteger("gr_id"), q.asInteger("status"),
+                            q.asInteger("zdjecie_id"), q.asString("kat").trimmed(), q.asString("pyt_tresc"),
+                            q.asString("odpa_tresc"), q.asString("odpb_tresc"), q.asString("odpc_tresc"),
+                            q.asString("zrodlo"), q.asInteger("odpa_ok"), q.asInteger("odpb_ok"),
+                            q.asInteger("odpc_ok")});
+        q.setSql({"select gr_id, lpyt, kat, nazwa from grupy"});
+        q.open();
+        for (int r = 1; r <= q.rowCount(); ++r, q.next())
+            groups.insert(q.asInteger("gr_id"), {q.asInteger("lpyt"), q.asInteger("kat"), q.asString("nazwa")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete dm;
+        dm = nullptr;
+        rows.clear();
+        groups.clear();
+    }
+    struct Group {
+        int lpyt, kat;
+        QString nazwa;
+    };
+    static inline ScopedDataMod* dm = nullptr;
+    static inline std::vector<Row> rows;
+    static inline QHash<int, Group> groups;
+};
+
+TEST_F(ShippedBank, SizesQuotasAndAnswers)
+{
+    int activeR = 0, activeM = 0, retired = 0;
+    QHash<int, int> activeRByGroup;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        EXPECT_TRUE(r.kat == "R" || r.kat == "M");
+        EXPECT_TRUE(groups.contains(r.grId));
+        if (r.status != 1) {
+            ++retired;
+            continue;
+        }
+        const int flags = (r.okA == 1) + (r.okB == 1) + (r.okC == 1);
+        if (r.kat == "R") {
+            ++activeR;
+            ++activeRByGroup[r.grId];
+            EXPECT_EQ(flags, 1) << "a bicycle-card question has exactly one correct answer";
+        } else {
+            ++activeM;
+            EXPECT_GE(flags, 1);
+        }
+        EXPECT_FALSE(r.zrodlo.trimmed().isEmpty()) << "every record names its source";
+    }
+    EXPECT_GE(activeR, 180);
+    EXPECT_GE(activeM, 60);
+    EXPECT_GE(retired, 1);
+
+    int quotas = 0;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        if (it->kat != 0)
+            continue;
+        quotas += it->lpyt;
+        EXPECT_GE(activeRByGroup.value(it.key()), 4 * it->lpyt) << qPrintable(it->nazwa);
+    }
+    EXPECT_EQ(quotas, 15);
+}
+
+TEST_F(ShippedBank, IdsAndNumbersAreUniqueAndPicturesDecode)
+{
+    QSet<int> ids, nrs, referenced;
+    for (const Row& r : rows) {
+        EXPECT_FALSE(ids.contains(r.id)) << r.id;
+        EXPECT_FALSE(nrs.contains(r.nr)) << r.nr;
+        ids.insert(r.id);
+        nrs.insert(r.nr);
+        if (r.zdjecie)
+            referenced.insert(r.zdjecie);
+    }
+    db::Query q((*dm)->ibDB);
+    q.setSql({"select zdjecie_id, dane from zdjecia"});
+    q.open();
+    EXPECT_GE(q.rowCount(), 100);
+    QSet<int> stored;
+    for (int r = 1; r <= q.rowCount(); ++r, q.next()) {
+        stored.insert(q.asInteger("zdjecie_id"));
+        const QImage img = db::decodeJpeg(q.asBytes("DANE"));
+        EXPECT_EQ(img.size(), QSize(539, 400)) << q.asInteger("zdjecie_id");
+    }
+    for (int id : referenced)
+        EXPECT_TRUE(stored.contains(id)) << "picture " << id << " is referenced but missing";
+}
+
+// What the teacher wrote is what the program shows: every text, read back from the database,
+// is the bank's text with only line breaks added, and holds no character lost on the way.
+TEST_F(ShippedBank, TextsRoundTripThroughWindows1250)
+{
+    const bank::Bank source = bank::readBank(QDir(sourceDir()).filePath("bank"));
+    QHash<int, const bank::Question*> byId;
+    for (const bank::Question& q : source.questions)
+        byId.insert(q.id, &q);
+    ASSERT_EQ(byId.size(), qsizetype(rows.size()));
+    auto unwrapped = [](QString s) { return s.replace(u'\n', u' '); };
+    for (const Row& r : rows) {
+        const bank::Question* q = byId.value(r.id);
+        ASSERT_NE(q, nullptr) << r.id;
+        EXPECT_EQ(unwrapped(r.tresc), q->pytanie) << r.id;
+        EXPECT_EQ(unwrapped(r.a), q->a) << r.id;
+        EXPECT_EQ(unwrapped(r.b), q->b) << r.id;
+        EXPECT_EQ(unwrapped(r.c), q->c) << r.id;
+        EXPECT_EQ(r.zrodlo, q->zrodlo) << r.id;
+        EXPECT_LE(r.tresc.count(u'\n'), 2) << r.id;
+    }
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        EXPECT_TRUE(db::fitsWin1250(it->nazwa));
+}
+
+// A scratch bank folder for the builder's checks.
+class BankFolder {
+public:
+    BankFolder()
+    {
+        QDir(dir.path()).mkpath("pytania");
+        QDir(dir.path()).mkpath("obrazki");
+        write("grupy.txt", "1 | 0 | 1 | Znaki\n");
+        write("obrazki/0007-znak.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='539' height='400'><rect width='539' height='400' "
+              "fill='#dfe7ee'/></svg>");
+    }
+    void write(const QString& name, const QByteArray& text)
+    {
+        QFile f(QDir(dir.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QString path() const { return dir.path(); }
+    QTemporaryDir dir;
+};
+
+const QByteArray kGoodRecord = "id: 5\nkarta: R\ngrupa: 1\npytanie: Co oznacza znak?\na: Jedno.\nb: Drugie.\n"
+                               "c: Trzecie.\npoprawne: B\nobrazek: 7\nzrodlo: PoRD art. 1\n";
+
+TEST(BankBuilder, RefusesBrokenRecordsNamingThem)
+{
+    struct Case {
+        const char* name;
+        QByteArray record;
+        const char* expected;
+    } const cases[] = {
+        {"outside Windows-1250", "id: 9\nkarta: R\ngrupa: 1\npytanie: Что?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: x\n",
+         "(id 9): 'pytanie' holds characters Windows-1250 cannot hold"},
+        {"two answers on card R", "id: 9\nkarta: R\ngrupa: 1\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: AC\nzrodlo: x\n",
+         "(id 9): a bicycle-card question has exactly one correct answer"},
+        {"missing picture", "id: 9\nkarta: M\ngrupa: 1\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: AC\nobrazek: 8\nzrodlo: x\n",
+         "(id 9): picture 8 does not exist"},
+        {"repeated id", "id: 5\nnr: 6\nkarta: M\ngrupa: 1\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: x\n",
+         "id 5 is used twice"},
+        {"no source", "id: 9\nkarta: M\ngrupa: 1\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: A\n", "'zrodlo' is missing"},
+        {"unknown category", "id: 9\nkarta: M\ngrupa: 4\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: x\n",
+         "category 4 is not in grupy.txt"},
+        {"too long to show", "id: 9\nkarta: M\ngrupa: 1\npytanie: " + QByteArray(600, 'x').replace("xxxxx", "xxxx ") +
+                                 "?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: x\n",
+         "the question does not fit on 3 lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BankFolder folder;
+        folder.write("pytania/01.txt", kGoodRecord + "\n" + c.record);
+        try {
+            bank::readBank(folder.path());
+            ADD_FAILURE() << "accepted";
+        } catch (const bank::BankError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.expected));
+        }
+    }
+}
+
+// A rebuild of the same bank gives the same ids and numbers, wraps long texts into the screen's
+// lines, and leaves a read-only database that the program reads.
+TEST(BankBuilder, BuildsAReadOnlyDatabaseWithStableIds)
+{
+    BankFolder folder;
+    folder.write("pytania/01.txt",
+                 kGoodRecord + "\nid: 12\nnr: 3\nkarta: M\ngrupa: 1\npytanie: " +
+                     QByteArray("Dlaczego rowerzysta jadący nocą drogą bez oświetlenia powinien mieć włączone "
+                                "światło przednie i tylne oraz odblaski, nawet gdy jedzie po ścieżce rowerowej")
+                         .append("?\na: A.\nb: B.\n  ciąg dalszy.\nc: C.\npoprawne: BC\nzrodlo: PoRD art. 2\n"));
+    const bank::Bank b = bank::readBank(folder.path());
+    QTemporaryDir out;
+    for (int build = 0; build < 2; ++build) {
+        bank::writeBank(b, out.filePath("WERTOLA.FDB"));
+        ScopedDataMod dm(out.filePath("WERTOLA.FDB"));
+        db::Query q(dm->ibDB);
+        q.setSql({"select pyt_id, pyt_nr, pyt_tresc, odpb_tresc, odpb_ok, odpc_ok from pytania order by pyt_nr"});
+        q.open();
+        ASSERT_EQ(q.rowCount(), 2);
+        EXPECT_EQ(q.asInteger("pyt_id"), 12);
+        EXPECT_EQ(q.asInteger("pyt_nr"), 3);
+        EXPECT_EQ(q.asString("pyt_tresc").count(u'\n'), 1) << "a long question is broken into two lines";
+        EXPECT_EQ(q.asString("odpb_tresc"), QStringLiteral("B. ciąg dalszy."));
+        EXPECT_EQ(q.asInteger("odpb_ok") + q.asInteger("odpc_ok"), 2);
+        q.next();
+        EXPECT_EQ(q.asInteger("pyt_id"), 5);
+        EXPECT_EQ(q.asInteger("pyt_nr"), 5);
+        dm->ibDB.close();
+    }
+}
+
+}  // namespace
