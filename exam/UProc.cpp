@@ -1,8 +1,209 @@
 #include "exam/UProc.h"
 
+#include "data/Statements.h"
+#include "data/UDataMod.h"
+
+#include <QSet>
+
+#include <optional>
+
 TExamState Proc;
 
 void ResetExamState()
 {
     Proc = TExamState{};
+}
+
+namespace {
+
+std::mt19937* injectedGenerator = nullptr;
+
+// The moped exam ends with this many questions of card 'M'.
+constexpr int PytaniaKartyM = 5;
+
+enum class Karta { Rowerowa, Motorowerowa };
+
+// The working values of one draw.
+struct Przebieg {
+    Karta karta;
+    bool wynik = true;
+    int n = 0;  // questions drawn so far
+
+    // A problem: its message goes after the earlier ones, and the draw can no longer succeed.
+    void Blad(const QString& tekst)
+    {
+        Proc.BledyLosowania += tekst + QChar(13);
+        wynik = false;
+    }
+};
+
+// Close, clear, add the lines, open and fetch every row: the row count is then exact.
+void Uruchom(db::Query& q, const QStringList& linie)
+{
+    q.close();
+    q.clearSql();
+    for (const QString& l : linie)
+        q.addLine(l);
+    q.open();
+    q.fetchAll();
+}
+
+QString Znacznik(int pytId)
+{
+    return QLatin1Char('[') + QString::number(pytId) + QLatin1Char(']');
+}
+
+// Correct letters of the pool's current row: every flagged letter for the moped card, the last
+// one for the bicycle card; a flag counts only when it is 1.
+QString Prawidlowa(const db::Query& q, Karta karta)
+{
+    QString litery;
+    if (q.asInteger(QStringLiteral("odpa_ok")) == 1)
+        litery += QLatin1Char('A');
+    if (q.asInteger(QStringLiteral("odpb_ok")) == 1)
+        litery += QLatin1Char('B');
+    if (q.asInteger(QStringLiteral("odpc_ok")) == 1)
+        litery += QLatin1Char('C');
+    return karta == Karta::Rowerowa ? litery.right(1) : litery;
+}
+
+// Row numbers uniform over 1..C, from one generator seeded once for the pick (not per attempt).
+class LosowyWiersz {
+public:
+    explicit LosowyWiersz(int c) : wiersze_(1, c)
+    {
+        if (!injectedGenerator) {
+            static std::random_device entropia;
+            wlasny_.emplace(entropia());
+        }
+    }
+    int operator()() { return wiersze_(injectedGenerator ? *injectedGenerator : *wlasny_); }
+
+private:
+    std::uniform_int_distribution<int> wiersze_;
+    std::optional<std::mt19937> wlasny_;
+};
+
+// One question not drawn yet, from the pool's rows, into the next position. The callers make
+// sure an undrawn one exists, so the retries end.
+void Wylosuj(db::Query& pula, Przebieg& p)
+{
+    LosowyWiersz losuj(pula.rowCount());
+    for (;;) {
+        pula.moveTo(losuj());
+        const int pytId = pula.asInteger(QStringLiteral("pyt_id"));
+        const QString znacznik = Znacznik(pytId);
+        if (Proc.WylosowaneId.contains(znacznik))
+            continue;
+        ++p.n;
+        TLosowanie& l = Proc.Losowanie[p.n];
+        l.PytId = pytId;
+        l.Prawidlowa = Prawidlowa(pula, p.karta);
+        l.Udzielona.clear();
+        Proc.WylosowaneId += znacznik;
+        return;
+    }
+}
+
+// How many different questions of the pool are not drawn yet, counting up to `dosc` only.
+int Niewylosowane(db::Query& pula, int dosc)
+{
+    QSet<int> wolne;
+    for (int r = 1; r <= pula.rowCount() && wolne.size() < dosc; ++r) {
+        pula.moveTo(r);
+        const int pytId = pula.asInteger(QStringLiteral("pyt_id"));
+        if (!Proc.WylosowaneId.contains(Znacznik(pytId)))
+            wolne.insert(pytId);
+    }
+    return int(wolne.size());
+}
+
+// The quotas of the groups of card 'R', in the order the statement gives the groups. At most
+// `pojemnosc` questions may be stored; returns false when the draw must stop here.
+bool FazaGrup(Przebieg& p, int pojemnosc)
+{
+    Proc.WylosowaneId.clear();
+    db::Query& grupy = DataMod->run_sql1;
+    db::Query& pula = DataMod->run_sql;
+    Uruchom(grupy, sql::SqlGrupyLosowania);
+    const int liczbaGrup = grupy.rowCount();
+    if (liczbaGrup == 0) {
+        p.Blad(QStringLiteral("Brak pytań w bazie"));
+        return false;
+    }
+    for (int g = 1; g <= liczbaGrup; ++g) {
+        grupy.moveTo(g);
+        Proc.LimitKategorii = grupy.asInteger(QStringLiteral("LLOSWKAT"));
+        const int grId = grupy.asInteger(QStringLiteral("gr_id"));
+        Uruchom(pula, sql::SqlPytaniaGrupy(grId));
+        if (pula.rowCount() < Proc.LimitKategorii) {
+            p.Blad(QStringLiteral("Zbyt mala ilosc pytan w kategorii nr ") + QString::number(grId));
+            continue;
+        }
+        // Losowanie has room for 20; quotas beyond it are a fault of the database.
+        if (p.n + Proc.LimitKategorii > pojemnosc) {
+            p.Blad(QStringLiteral("Suma limitów kategorii przekracza %1 pytań (kategoria nr %2)")
+                       .arg(pojemnosc)
+                       .arg(grId));
+            return false;
+        }
+        for (int i = 0; i < Proc.LimitKategorii; ++i)
+            Wylosuj(pula, p);
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetDrawGenerator(std::mt19937* generator)
+{
+    injectedGenerator = generator;
+}
+
+bool LosujRowerowy()
+{
+    Przebieg p{Karta::Rowerowa};
+    if (!FazaGrup(p, TLosowanieTable::Size))
+        return false;
+    if (p.n >= Proc.LiczbaPytan)
+        return p.wynik;
+    const int m = Proc.LiczbaPytan - p.n;
+    db::Query& pula = DataMod->run_sql;
+    Uruchom(pula, sql::SqlPytaniaR);
+    if (pula.rowCount() < Proc.LiczbaPytan) {
+        p.Blad(QStringLiteral("Zbyt mala liczba pytań"));
+        return false;
+    }
+    for (int i = 0; i < m; ++i)
+        Wylosuj(pula, p);
+    return p.wynik;
+}
+
+bool LosujMotorowerowy()
+{
+    Przebieg p{Karta::Motorowerowa};
+    if (!FazaGrup(p, TLosowanieTable::Size - PytaniaKartyM))
+        return false;
+    db::Query& pula = DataMod->run_sql;
+    if (p.n < Proc.LiczbaPytan - PytaniaKartyM) {
+        const int m = Proc.LiczbaPytan - PytaniaKartyM - p.n;
+        Uruchom(pula, sql::SqlPytaniaR);
+        // Checked against the whole exam, although this step fills at most 15.
+        if (pula.rowCount() < Proc.LiczbaPytan) {
+            p.Blad(QStringLiteral("Zbyt mala liczba pytań"));
+        } else {
+            for (int i = 0; i < m; ++i)
+                Wylosuj(pula, p);
+        }
+    }
+    Uruchom(pula, sql::SqlPytaniaM);
+    // Draw what there is rather than wait for questions that do not exist.
+    const int k = Niewylosowane(pula, PytaniaKartyM);
+    for (int i = 0; i < k; ++i)
+        Wylosuj(pula, p);
+    if (k < PytaniaKartyM)
+        p.Blad(QStringLiteral("Zbyt mało pytań na kartę motorowerową: wylosowano %1 z %2")
+                   .arg(k)
+                   .arg(PytaniaKartyM));
+    return p.wynik;
 }

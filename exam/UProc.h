@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <stdexcept>
 
 // One drawn exam question.
@@ -71,3 +72,8 @@ void ResetExamState();
 // reach the caller.
 bool LosujRowerowy();
 bool LosujMotorowerowy();
+
+// The random source of the draws. By default every pick takes a generator freshly seeded from
+// the system's entropy source; a test hands in one seeded generator to make draws repeatable
+// (nullptr restores the default). The generator must outlive the draws that use it.
+void SetDrawGenerator(std::mt19937* generator);

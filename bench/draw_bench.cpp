@@ -1,0 +1,139 @@
+// The two question draws on banks of growing size, each beside its floor: the same statements
+// run and their rows fetched, with no picks. The draw can be no faster than its floor.
+#include "data/DbWriter.h"
+#include "data/Statements.h"
+#include "data/UDataMod.h"
+#include "exam/UProc.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// One bank per size, written once and kept open for every benchmark of that size.
+struct Bank {
+    QTemporaryDir dir;
+    std::unique_ptr<TDataMod> dataMod;
+};
+
+// Laid out like the shipped bank: ten groups of card 'R' and six of card 'M' (quota 0), a
+// quarter of the questions of card 'M', ordinary text lengths, one question in twenty inactive.
+// The quotas add up to 12, so both draws also run their fill-up from the pool of card 'R'.
+void WriteBank(const QString& path, int active)
+{
+    db::DbWriter w(path);
+    w.createSchema();
+    const int quotas[10] = {2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
+    for (int g = 1; g <= 10; ++g)
+        w.addGroup({g, QStringLiteral("Kategoria roweru %1").arg(g), quotas[g - 1], 0});
+    for (int g = 11; g <= 16; ++g)
+        w.addGroup({g, QStringLiteral("Kategoria motoroweru %1").arg(g), 0, 1});
+    const int total = active + active / 19;
+    for (int id = 1; id <= total; ++id) {
+        db::QuestionRow q;
+        q.pytId = id;
+        const bool moped = id % 4 == 0;
+        q.kat = moped ? QStringLiteral("M") : QStringLiteral("R");
+        q.grId = moped ? 11 + id % 6 : 1 + id % 10;
+        q.status = id % 20 == 0 ? 0 : 1;
+        q.tresc = QStringLiteral("Czy rowerzysta jadący drogą dla rowerów musi ustąpić pierwszeństwa pieszemu "
+                                 "w sytuacji nr %1?")
+                      .arg(id);
+        q.odpA = QStringLiteral("Tak, zawsze gdy pieszy wchodzi na przejście.");
+        q.odpB = QStringLiteral("Nie, pieszy musi poczekać na rowerzystę.");
+        q.odpC = QStringLiteral("Tylko wtedy, gdy pieszy jest dzieckiem.");
+        q.okA = id % 3 == 0 ? 1 : 0;
+        q.okB = id % 3 == 1 ? 1 : 0;
+        q.okC = id % 3 != 1 ? 1 : 0;
+        q.zrodlo = QStringLiteral("PoRD art. 27");
+        w.addQuestion(q);
+    }
+    w.finish(true);
+}
+
+TDataMod& BankOf(int active)
+{
+    static std::map<int, std::unique_ptr<Bank>> banks;
+    auto& b = banks[active];
+    if (!b) {
+        b = std::make_unique<Bank>();
+        const QString path = QDir(b->dir.path()).filePath(QStringLiteral("WERTOLA.FDB"));
+        WriteBank(path, active);
+        b->dataMod = std::make_unique<TDataMod>(
+            db::ConnectionSettings{path, QStringLiteral("sysdba"), QStringLiteral("quillmoss")});
+    }
+    DataMod = b->dataMod.get();
+    return *b->dataMod;
+}
+
+void Fetch(db::Query& q, const QStringList& lines)
+{
+    q.close();
+    q.clearSql();
+    for (const QString& l : lines)
+        q.addLine(l);
+    q.open();
+    q.fetchAll();
+    benchmark::DoNotOptimize(q.rowCount());
+}
+
+// The rows a draw fetches: the groups, each group's pool, the fill-up pool, the pool of card 'M'.
+void FetchPools(TDataMod& dm, bool moped)
+{
+    Fetch(dm.run_sql1, sql::SqlGrupyLosowania);
+    for (int g = 1; g <= dm.run_sql1.rowCount(); ++g) {
+        dm.run_sql1.moveTo(g);
+        Fetch(dm.run_sql, sql::SqlPytaniaGrupy(dm.run_sql1.asInteger(QStringLiteral("gr_id"))));
+    }
+    Fetch(dm.run_sql, sql::SqlPytaniaR);
+    if (moped)
+        Fetch(dm.run_sql, sql::SqlPytaniaM);
+}
+
+bool DrawOnce(bool moped)
+{
+    Proc.LiczbaPytan = moped ? 20 : 15;
+    return moped ? LosujMotorowerowy() : LosujRowerowy();
+}
+
+void RunDraw(benchmark::State& state, bool moped)
+{
+    BankOf(int(state.range(0)));
+    if (!DrawOnce(moped)) {  // also attaches, outside the timing
+        state.SkipWithError("the draw failed");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DrawOnce(moped));
+}
+
+void RunFloor(benchmark::State& state, bool moped)
+{
+    TDataMod& dm = BankOf(int(state.range(0)));
+    FetchPools(dm, moped);
+    for (auto _ : state)
+        FetchPools(dm, moped);
+}
+
+void BM_DrawBicycle(benchmark::State& state) { RunDraw(state, false); }
+void BM_FloorBicycle(benchmark::State& state) { RunFloor(state, false); }
+void BM_DrawMoped(benchmark::State& state) { RunDraw(state, true); }
+void BM_FloorMoped(benchmark::State& state) { RunFloor(state, true); }
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(200)->Arg(10000)->Arg(100000);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+}
+
+BENCHMARK(BM_DrawBicycle)->Apply(Sizes);
+BENCHMARK(BM_FloorBicycle)->Apply(Sizes);
+BENCHMARK(BM_DrawMoped)->Apply(Sizes);
+BENCHMARK(BM_FloorMoped)->Apply(Sizes);
+
+}  // namespace
