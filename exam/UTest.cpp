@@ -1,7 +1,341 @@
 #include "exam/UTest.h"
 
-TfrmTest::TfrmTest() : ui::Form(ui::QuestionPanel::kSize)
+#include "data/Jpeg.h"
+#include "data/Statements.h"
+#include "data/UDataMod.h"
+#include "exam/UProc.h"
+#include "results/UWyniki.h"
+#include "ui/Art.h"
+#include "ui/ErrorReport.h"
+#include "ui/PictureFile.h"
+#include "ui/Platform.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const QString kLitery[3] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+
+const QString kZnacznik = QStringLiteral(".\\Grafika\\Zaznacz.gif");
+
+// Left, top of question tile n (1..20): five to a row, rows at 6, 56, 106 and 154.
+QPoint tilePos(int n)
 {
+    static constexpr int rowTop[4] = {6, 56, 106, 154};
+    return {576 + 48 * ((n - 1) % 5), rowTop[(n - 1) / 5]};
+}
+
+}  // namespace
+
+TfrmTest::TfrmTest()
+    : ui::Form(ui::QuestionPanel::kSize), ibDSPytanie(DataMod->ibDB), ibDSZdjecie(DataMod->ibDB)
+{
+    ibDSPytanie.setSql(sql::SqlPytanie);
+    ibDSZdjecie.setSql(sql::SqlZdjecie);
+    ibDSZdjecie.setMaster(&ibDSPytanie);
+
     panel = new ui::QuestionPanel(this);
-    connect(panel->imgZakoncz, &ui::PictureButton::clicked, this, [this] { closeForm(); });
+
+    const char* const ramki[3] = {"zwykly", "biezacy", "odpowiedziany"};
+    for (int n = 1; n <= 20; ++n) {
+        for (int k = 0; k < 3; ++k)
+            kafelki_[n][k] = ui::art::tile(QString::fromLatin1(ramki[k]), n, ui::art::kGold);
+        img[n] = new ui::PictureBox(this, QRect(tilePos(n), QSize(50, 50)));
+        img[n]->setPicture(kafelki_[n][kZwykly]);
+        img[n]->setMouseEnabled(false);
+    }
+    for (int n = 1; n <= 20; ++n) {
+        JvImage[n] = new ui::PictureBox(this, img[n]->geometry());
+        JvImage[n]->setMouseEnabled(false);
+    }
+    JvImage21 = new ui::PictureBox(this, QRect(816, 8, 73, 50));
+    JvImage21->setPicture(ui::art::picture(QStringLiteral("exam/klepsydra"), QSize(73, 50)));
+    JvImage21->setMouseEnabled(false);
+
+    lblKomunikat = new ui::FixedLabel(this, QRect(888, 4, 121, 49),
+                                      ui::designFont(QStringLiteral("Times New Roman"), 51));
+    lblKomunikat->setColor(Qt::white);
+    lblOpis = new ui::FixedLabel(this, QRect(575, 212, 426, 93),
+                                 ui::designFont(QStringLiteral("Times New Roman"), 19));
+    lblOpis->setColor(Qt::white);
+
+    auto on = [this](auto* sender, auto signal, void (TfrmTest::*handler)()) {
+        connect(sender, signal, this, [this, handler] { ui::guard([this, handler] { (this->*handler)(); }); });
+    };
+    on(panel->imgA, &ui::PictureBox::clicked, &TfrmTest::imgAClick);
+    on(panel->imgB, &ui::PictureBox::clicked, &TfrmTest::imgBClick);
+    on(panel->imgC, &ui::PictureBox::clicked, &TfrmTest::imgCClick);
+    on(panel->imgA, &ui::PictureBox::entered, &TfrmTest::imgAMouseEnter);
+    on(panel->imgB, &ui::PictureBox::entered, &TfrmTest::imgBMouseEnter);
+    on(panel->imgC, &ui::PictureBox::entered, &TfrmTest::imgCMouseEnter);
+    on(panel->imgA, &ui::PictureBox::left, &TfrmTest::imgAMouseLeave);
+    on(panel->imgB, &ui::PictureBox::left, &TfrmTest::imgBMouseLeave);
+    on(panel->imgC, &ui::PictureBox::left, &TfrmTest::imgCMouseLeave);
+    on(panel->imgPierwszy, &ui::PictureButton::clicked, &TfrmTest::imgPierwszyClick);
+    on(panel->imgPoprzedni, &ui::PictureButton::clicked, &TfrmTest::imgPoprzedniClick);
+    on(panel->imgNastepny, &ui::PictureButton::clicked, &TfrmTest::imgNastepnyClick);
+    on(panel->imgOstatni, &ui::PictureButton::clicked, &TfrmTest::imgOstatniClick);
+    on(panel->imgZakoncz, &ui::PictureButton::clicked, &TfrmTest::imgZakonczClick);
+
+    // FormCreate
+    UstawKolory();
+
+    timCzas = new QTimer(this);
+    timCzas->setInterval(1000);
+    on(timCzas, &QTimer::timeout, &TfrmTest::timCzasTimer);
+    timCzas->start();
+}
+
+TfrmTest::~TfrmTest()
+{
+    ibDSZdjecie.close();
+    ibDSPytanie.close();
+}
+
+bool TfrmTest::Rowerowy() const
+{
+    return Proc.RodzajTestu == 0;
+}
+
+void TfrmTest::UstawKolory()
+{
+    for (int i = 0; i < 3; ++i)
+        panel->letter(i)->setColor(ui::fromTColor(Proc.KolorLitery));
+    panel->lblPytanie->setColor(ui::fromTColor(Proc.KolorPytania));
+    panel->lblOdpA->setColor(ui::fromTColor(Proc.KolorOdpowiedzi));
+    panel->lblOdpB->setColor(ui::fromTColor(Proc.KolorOdpowiedzi));
+    panel->lblOdpC->setColor(ui::fromTColor(Proc.KolorOdpowiedzi));
+}
+
+// A start that stopped on an error closes the screen after the report, so no handler can
+// reach Losowanie without a question on screen. The countdown stops first: the report's
+// message box runs its own event loop, in which no tick may finish an exam never begun.
+void TfrmTest::FormShow()
+{
+    bool rozpoczety = false;
+    ui::guard([&] {
+        try {
+            RozpocznijTest();
+            rozpoczety = true;
+        } catch (...) {
+            timCzas->stop();
+            throw;
+        }
+    });
+    if (!rozpoczety)
+        ZamknijPozniej();
+}
+
+void TfrmTest::RozpocznijTest()
+{
+    Proc.PozostaloSekund = CzasTestu;
+    PokazCzas();
+
+    const bool rowerowy = Rowerowy();
+    Proc.LiczbaPytan = rowerowy ? 15 : 20;
+    for (int n = 16; n <= 20; ++n) {
+        img[n]->setVisible(!rowerowy);
+        JvImage[n]->setVisible(!rowerowy);
+    }
+    lblOpis->setText(rowerowy ? QStringLiteral("Zaznacz jedną prawidłową odpowiedź")
+                              : QStringLiteral("Zaznacz wszytkie prawidłowe odpowiedźi"));
+    const bool wylosowane = Losuj ? Losuj() : rowerowy ? LosujRowerowy() : LosujMotorowerowy();
+
+    if (!wylosowane) {
+        // The program is ending; no tick may finish an exam that has no questions.
+        timCzas->stop();
+        ui::platform().message(Proc.BledyLosowania);
+        ui::platform().requestQuit();
+        return;
+    }
+
+    NrPytania = 1;
+    WczytajPytanie(Proc.Losowanie[1].PytId);
+    UstawPrzyciski();
+    UstawKafelek(true);
+}
+
+// Closing from inside the show itself would leave the window half shown; the close waits for
+// the screen's modal loop.
+void TfrmTest::ZamknijPozniej()
+{
+    QMetaObject::invokeMethod(this, [this] { closeForm(); }, Qt::QueuedConnection);
+}
+
+void TfrmTest::WczytajPytanie(int PytId)
+{
+    ibDSZdjecie.close();
+    ibDSPytanie.close();
+    ibDSPytanie.setParam(QStringLiteral("parNRPYT"), PytId);
+    ibDSPytanie.open();
+    ibDSZdjecie.open();
+    PokazPytanie();
+
+    const QString udzielona = Proc.Losowanie[NrPytania].Udzielona;
+    for (int i = 0; i < 3; ++i)
+        PokazZnacznik(i, Rowerowy() ? udzielona == kLitery[i] : udzielona.contains(kLitery[i]));
+}
+
+void TfrmTest::PokazPytanie()
+{
+    panel->lblPytanie->setText(ibDSPytanie.asString(QStringLiteral("pyt_tresc")));
+    panel->lblOdpA->setText(ibDSPytanie.asString(QStringLiteral("odpa_tresc")));
+    panel->lblOdpB->setText(ibDSPytanie.asString(QStringLiteral("odpb_tresc")));
+    panel->lblOdpC->setText(ibDSPytanie.asString(QStringLiteral("odpc_tresc")));
+    if (ibDSZdjecie.rowCount() >= 1 && ibDSZdjecie.asInteger(QStringLiteral("zdjecie_id")) != 0)
+        WczytajZdjecie();
+    else
+        panel->imgObrazek->clear();
+}
+
+// A picture that cannot be decoded leaves the box showing what it showed before.
+void TfrmTest::WczytajZdjecie()
+{
+    const QImage obraz = db::decodeJpeg(ibDSZdjecie.asBytes(QStringLiteral("DANE")));
+    panel->imgObrazek->setPicture(obraz);
+}
+
+void TfrmTest::PokazZnacznik(int litera, bool widoczny)
+{
+    ui::PictureBox* pole = panel->answerBox(litera);
+    if (widoczny)
+        pole->setPicture(ui::loadPictureFile(kZnacznik));  // read anew every time
+    else
+        pole->clear();
+}
+
+void TfrmTest::Zaznacz(int x)
+{
+    TLosowanie& pozycja = Proc.Losowanie[NrPytania];
+    const bool pokazany = panel->answerBox(x)->hasPicture();
+    if (Rowerowy()) {
+        if (pokazany) {
+            PokazZnacznik(x, false);
+            pozycja.Udzielona = QString();
+        } else {
+            for (int i = 0; i < 3; ++i)
+                if (i != x)
+                    PokazZnacznik(i, false);
+            PokazZnacznik(x, true);
+            pozycja.Udzielona = kLitery[x];
+        }
+        return;
+    }
+    PokazZnacznik(x, !pokazany);
+    QString udzielona;
+    for (int i = 0; i < 3; ++i)
+        if (panel->answerBox(i)->hasPicture())
+            udzielona += kLitery[i];
+    pozycja.Udzielona = udzielona;
+}
+
+void TfrmTest::Wskaz(int litera, bool nad)
+{
+    if (nad)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    panel->letter(litera)->setColor(ui::fromTColor(nad ? Proc.KolorWskazania : Proc.KolorLitery));
+}
+
+void TfrmTest::Przejdz(int nowyNr)
+{
+    UstawKafelek(false);
+    NrPytania = nowyNr;
+    WczytajPytanie(Proc.Losowanie[NrPytania].PytId);
+    UstawPrzyciski();
+    UstawKafelek(true);
+}
+
+void TfrmTest::imgPierwszyClick()
+{
+    Przejdz(1);
+}
+
+void TfrmTest::imgPoprzedniClick()
+{
+    Przejdz(std::max(NrPytania - 1, 1));
+}
+
+void TfrmTest::imgNastepnyClick()
+{
+    Przejdz(std::min(NrPytania + 1, Proc.LiczbaPytan));
+}
+
+void TfrmTest::imgOstatniClick()
+{
+    Przejdz(Proc.LiczbaPytan);
+}
+
+void TfrmTest::UstawPrzyciski()
+{
+    bool wstecz = true;
+    bool dalej = true;
+    if (NrPytania == 1)
+        wstecz = false;
+    else if (NrPytania == Proc.LiczbaPytan)
+        dalej = false;
+    panel->imgPierwszy->setVisible(wstecz);
+    panel->imgPoprzedni->setVisible(wstecz);
+    panel->imgNastepny->setVisible(dalej);
+    panel->imgOstatni->setVisible(dalej);
+    panel->imgZakoncz->setVisible(true);
+}
+
+void TfrmTest::UstawKafelek(bool Biezacy)
+{
+    if (NrPytania < 1 || NrPytania > 20)
+        throw std::out_of_range("img" + std::to_string(NrPytania) + ": no such tile");
+    const Kafelek k = Biezacy                                          ? kBiezacy
+                      : Proc.Losowanie[NrPytania].Udzielona.isEmpty() ? kZwykly
+                                                                       : kOdpowiedziany;
+    img[NrPytania]->setPicture(kafelki_[NrPytania][k]);
+}
+
+void TfrmTest::imgZakonczClick()
+{
+    ZakonczTest();
+}
+
+void TfrmTest::timCzasTimer()
+{
+    Proc.PozostaloSekund -= 1;
+    if (Proc.PozostaloSekund == 0) {
+        PokazCzas();
+        timCzas->stop();
+        ui::platform().message(QStringLiteral("Czas test dobiegł końca"));
+        ZakonczTest();
+    }
+    PokazCzas();
+}
+
+void TfrmTest::PokazCzas()
+{
+    const int m = Proc.PozostaloSekund / 60;
+    const int s = Proc.PozostaloSekund % 60;
+    QString tekst = m < 10 ? QStringLiteral("0") + QString::number(m) : QString::number(m);
+    tekst += (s < 10 ? QStringLiteral(":0") : QStringLiteral(":")) + QString::number(s);
+    lblKomunikat->setText(tekst);
+}
+
+// The countdown stops before any window opens, so the exam is finished exactly once. The exam
+// screen closes even when the results screen's show fails: hidden and still modal, it would
+// leave nothing on screen to end it with.
+void TfrmTest::ZakonczTest()
+{
+    timCzas->stop();
+    auto frmWyniki = std::make_unique<TfrmWyniki>();
+    try {
+        hide();
+        ui::platform().showModal(*frmWyniki);
+    } catch (...) {
+        closeForm();
+        throw;
+    }
+    closeForm();
 }
