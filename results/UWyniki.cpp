@@ -1,3 +1,221 @@
 #include "results/UWyniki.h"
 
-TfrmWyniki::TfrmWyniki() : ui::Form(QSize(890, 500)) {}
+#include "data/Settings.h"
+#include "exam/UProc.h"
+#include "results/UPrzeglad.h"
+#include "ui/Art.h"
+#include "ui/ErrorReport.h"
+#include "ui/PictureFile.h"
+#include "ui/Platform.h"
+
+#include <QMouseEvent>
+
+#include <memory>
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kLime(0, 255, 0);
+const QColor kRed(255, 0, 0);
+
+// The certificate printout form. It does not exist yet, so the print button opens nothing;
+// this is the one place that will create it.
+std::unique_ptr<ui::Form> UtworzWydruk()
+{
+    return nullptr;
+}
+
+// The four steps of opening a screen from here: remember the pointer, create and show the
+// screen modally, release it (also when the show fails), put the pointer back. After a failed
+// show the error goes on to the handler's report and the pointer stays where it is.
+template <class Create>
+void PokazNaWierzchu(Create create)
+{
+    const QPoint pointer = ui::platform().cursorPos();
+    std::unique_ptr<ui::Form> frm = create();
+    if (!frm)
+        return;
+    ui::platform().showModal(*frm);
+    frm.reset();
+    ui::platform().setCursorPos(pointer);
+}
+
+ui::FixedLabel* label(QWidget* parent, QRect r, int px, bool bold, const QColor& colour,
+                      const QString& text = {}, Qt::Alignment align = Qt::AlignLeft)
+{
+    auto* l = new ui::FixedLabel(parent, r, ui::designFont(QStringLiteral("MS Sans Serif"), px, bold), align);
+    l->setColor(colour);
+    l->setText(text);
+    return l;
+}
+
+// A credit label takes the size of its text. The texts are settings, so each label keeps the
+// centre it was designed with (left + designed width / 2) rather than its left edge.
+QLabel* creditLabel(QWidget* parent, QPoint designTopLeft, int designWidth, const QFont& font,
+                    const QString& text)
+{
+    auto* l = new QLabel(parent);
+    l->setFont(font);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setMargin(0);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, kLime);
+    l->setPalette(p);
+    l->setText(text);
+    l->adjustSize();
+    l->move(designTopLeft.x() + designWidth / 2 - l->width() / 2, designTopLeft.y());
+    return l;
+}
+
+}  // namespace
+
+TfrmWyniki::TfrmWyniki() : ui::Form(QSize(890, 500))
+{
+    imgWyniki = new ui::PictureBox(this, rect(), ui::PictureBox::Fit::OwnSize);
+    imgWyniki->setPicture(ui::art::picture(QStringLiteral("results/tlo"), size()));
+    imgWyniki->setMouseEnabled(false);
+
+    lblOdpA = label(this, QRect(16, 75, 273, 30), 16, false, kWhite, QStringLiteral("Ilość pytań:"));
+    JvBehaviorLabel1 = label(this, QRect(16, 99, 273, 30), 16, true, kLime, QStringLiteral("Odpowiedzi prawidłowych:"));
+    JvBehaviorLabel2 = label(this, QRect(16, 123, 273, 30), 16, true, kRed, QStringLiteral("Odpowiedzi błędnych:"));
+    lblLpyt = label(this, QRect(304, 75, 57, 30), 16, true, kWhite);
+    lblOdpOK = label(this, QRect(304, 99, 57, 30), 16, true, kLime);
+    lblOdpBlad = label(this, QRect(304, 123, 57, 30), 16, true, kRed);
+    lblWynik = label(this, QRect(16, 179, 337, 54), 24, true, kWhite, {}, Qt::AlignHCenter);
+
+    for (int n = 1; n <= 20; ++n) {
+        const int left = n <= 10 ? 434 : 706;
+        const int top = 10 + 32 * ((n - 1) % 10);
+        const auto pics = ui::art::questionButton(n);
+        imgPyt[n] = new ui::PictureButton(this, QRect(left, top, 110, 32), pics.normal, pics.hover, pics.pressed);
+        imgPyt[n]->setObjectName(QStringLiteral("imgPyt%1").arg(n));
+        imgPyt[n]->hide();
+        imgOdp[n] = new ui::PictureBox(this, QRect(left + 120, top, 32, 32), ui::PictureBox::Fit::OwnSize);
+        imgOdp[n]->setObjectName(QStringLiteral("imgOdp%1").arg(n));
+        imgOdp[n]->setMouseEnabled(false);
+        imgOdp[n]->hide();
+        connect(imgPyt[n], &ui::PictureButton::clicked, this, [this, n] { ui::guard([this, n] { imgPyt1Click(n); }); });
+    }
+
+    const auto wydruk = ui::art::button(QStringLiteral("results/wydruk"), QSize(208, 47));
+    imgWydruk = new ui::PictureButton(this, QRect(433, 438, 208, 47), wydruk.normal, wydruk.hover, wydruk.pressed);
+    imgWydruk->hide();  // offered on show
+    const auto zakoncz = ui::art::button(QStringLiteral("panel/zakoncz"), QSize(207, 47));
+    imgZakoncz = new ui::PictureButton(this, QRect(657, 438, 207, 47), zakoncz.normal, zakoncz.hover, zakoncz.pressed);
+    connect(imgWydruk, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgWydrukClick(); }); });
+    connect(imgZakoncz, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgZakonczClick(); }); });
+
+    const trasolin::Settings& s = trasolin::settings();
+    const QFont credit = ui::designFont(QStringLiteral("MS Sans Serif"), 16);
+    const QFont link = ui::designFont(QStringLiteral("MS Sans Serif"), 16, false, true, true);
+    JvBehaviorLabel3 = creditLabel(this, QPoint(24, 312), 333, credit, s.creditLines.join(QLatin1Char('\n')));
+    JvBehaviorLabel4 = creditLabel(this, QPoint(48, 392), 284, link, QStringLiteral("www: ") + s.webAddress);
+    JvBehaviorLabel5 = creditLabel(this, QPoint(104, 416), 172, link, QStringLiteral("mailto: ") + s.mailAddress);
+    JvBehaviorLabel6 = creditLabel(this, QPoint(16, 464), 140, ui::designFont(QStringLiteral("MS Sans Serif"), 13),
+                                   s.copyright);
+    for (QLabel* l : {JvBehaviorLabel4, JvBehaviorLabel5}) {
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+    }
+
+    ui::guard([this] { FormCreate(); });
+}
+
+bool TfrmWyniki::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && (watched == JvBehaviorLabel4 || watched == JvBehaviorLabel5)) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        auto* l = static_cast<QLabel*>(watched);
+        if (e->button() == Qt::LeftButton && l->rect().contains(e->position().toPoint())) {
+            if (watched == JvBehaviorLabel4)
+                ui::guard([this] { JvBehaviorLabel4Click(); });
+            else
+                ui::guard([this] { JvBehaviorLabel5Click(); });
+            return true;
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+void TfrmWyniki::FormCreate()
+{
+    PodliczWynik();
+}
+
+void TfrmWyniki::FormShow()
+{
+    // Offered whether or not a printer is installed.
+    imgWydruk->show();
+}
+
+// Scores positions 1 to LiczbaPytan. An icon that cannot be loaded costs only its picture: the
+// counts, their labels and the verdict are always completed (the certificate reads
+// LiczbaBledow), and the load problem is reported once when the scoring is done.
+void TfrmWyniki::PodliczWynik()
+{
+    lblLpyt->setText(QString::number(Proc.LiczbaPytan));
+    Proc.LiczbaPrawidlowych = 0;
+    Proc.LiczbaBledow = 0;
+    QStringList iconErrors;
+    for (int n = 1; n <= Proc.LiczbaPytan; ++n) {
+        const TLosowanie& pyt = Proc.Losowanie[n];
+        imgPyt.at(size_t(n))->show();
+        imgOdp.at(size_t(n))->show();
+        const bool dobra = pyt.Udzielona == pyt.Prawidlowa;
+        try {
+            imgOdp[n]->setPicture(ui::loadPictureFile(dobra ? QStringLiteral(".\\grafika\\OK.gif")
+                                                            : QStringLiteral(".\\grafika\\BLAD.gif")));
+        } catch (const std::exception& e) {
+            const QString text = ui::errorText(e);
+            if (!iconErrors.contains(text))
+                iconErrors << text;
+        }
+        if (dobra)
+            ++Proc.LiczbaPrawidlowych;
+        else
+            ++Proc.LiczbaBledow;
+    }
+    lblOdpOK->setText(QString::number(Proc.LiczbaPrawidlowych));
+    lblOdpBlad->setText(QString::number(Proc.LiczbaBledow));
+    if (Proc.LiczbaBledow <= 2) {
+        lblWynik->setColor(kLime);
+        lblWynik->setText(QStringLiteral("EGZAMIN ZALICZONY"));
+    } else {
+        lblWynik->setColor(kRed);
+        lblWynik->setText(QStringLiteral("EGZAMIN NIEZALICZONY"));
+    }
+    if (!iconErrors.isEmpty())
+        ui::reportError(iconErrors.join(QLatin1Char('\n')));
+}
+
+void TfrmWyniki::imgPyt1Click(int n)
+{
+    PokazNaWierzchu([n] {
+        auto frm = std::make_unique<TfrmPrzeglad>();
+        frm->NrPyt = n;
+        return frm;
+    });
+}
+
+void TfrmWyniki::imgWydrukClick()
+{
+    PokazNaWierzchu(UtworzWydruk);
+}
+
+void TfrmWyniki::imgZakonczClick()
+{
+    closeForm();
+}
+
+void TfrmWyniki::JvBehaviorLabel4Click()
+{
+    ui::platform().openUrl(trasolin::settings().webAddress);
+}
+
+void TfrmWyniki::JvBehaviorLabel5Click()
+{
+    ui::platform().openUrl(QStringLiteral("mailto:") + trasolin::settings().mailAddress);
+}

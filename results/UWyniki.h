@@ -1,11 +1,47 @@
-// The results screen. (Placeholder until the results screen lands: it closes from its finish
-// button.)
+// The results screen: scores the finished exam while it is created (the counts go into the
+// exam state), shows the counts, the verdict and one button with a right-or-wrong icon per
+// question; from here the answer review and the certificate printout are opened.
 #pragma once
 
 #include "ui/Form.h"
+#include "ui/Widgets.h"
+
+#include <array>
 
 class TfrmWyniki : public ui::Form {
     Q_OBJECT
 public:
     TfrmWyniki();
+
+    ui::PictureBox* imgWyniki;  // background, lowest layer
+    ui::FixedLabel* lblOdpA;    // "Ilość pytań:"
+    ui::FixedLabel* JvBehaviorLabel1;
+    ui::FixedLabel* JvBehaviorLabel2;
+    ui::FixedLabel* lblLpyt;
+    ui::FixedLabel* lblOdpOK;
+    ui::FixedLabel* lblOdpBlad;
+    ui::FixedLabel* lblWynik;
+    std::array<ui::PictureButton*, 21> imgPyt{};  // imgPyt1..imgPyt20 (index = question number)
+    std::array<ui::PictureBox*, 21> imgOdp{};     // imgOdp1..imgOdp20, the result icons
+    ui::PictureButton* imgWydruk;
+    ui::PictureButton* imgZakoncz;
+    QLabel* JvBehaviorLabel3;  // credit, three lines
+    QLabel* JvBehaviorLabel4;  // "www: " link
+    QLabel* JvBehaviorLabel5;  // "mailto: " link
+    QLabel* JvBehaviorLabel6;  // copyright
+
+    // Handlers (each connected through ui::guard).
+    void imgPyt1Click(int n);  // shared by the twenty question buttons; n is the button's number
+    void imgWydrukClick();
+    void imgZakonczClick();
+    void JvBehaviorLabel4Click();
+    void JvBehaviorLabel5Click();
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void PodliczWynik();
 };

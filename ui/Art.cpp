@@ -50,4 +50,47 @@ QPixmap tile(const QString& frame, int n, const QColor& numberColor)
     return pm;
 }
 
+namespace {
+
+QPixmap questionButtonPicture(int n, const QColor& words, bool glow)
+{
+    const QSize size(110, 32);
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF box(0, 0, size.width(), size.height());
+    p.setFont(designFont(QStringLiteral("Times New Roman"), 21, true));
+    const QString text = QStringLiteral("Pytanie %1").arg(n);
+    if (glow) {
+        // A light glow: a warm oval behind the words and a faint halo around them.
+        QRadialGradient g(0.5, 0.5, 0.5);  // stretched over the button
+        g.setCoordinateMode(QGradient::ObjectBoundingMode);
+        g.setColorAt(0, QColor(255, 214, 120, 80));
+        g.setColorAt(1, QColor(255, 214, 120, 0));
+        p.fillRect(box, g);
+        p.setPen(QColor(255, 226, 150, 40));
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (dx * dx + dy * dy <= 5)
+                    p.drawText(box.translated(dx, dy), Qt::AlignCenter, text);
+    }
+    // A dark edge keeps the letters readable on the panel's blue.
+    p.setPen(QColor(2, 14, 48, glow ? 110 : 190));
+    p.drawText(box.translated(1, 1), Qt::AlignCenter, text);
+    p.setPen(words);
+    p.drawText(box, Qt::AlignCenter, text);
+    p.end();
+    return QPixmap::fromImage(img);
+}
+
+}  // namespace
+
+ButtonPictures questionButton(int n)
+{
+    return {questionButtonPicture(n, kGold, false), questionButtonPicture(n, QColor(0xff, 0x80, 0x00), false),
+            questionButtonPicture(n, QColor(0xff, 0xe9, 0x9e), true)};
+}
+
 }  // namespace ui::art

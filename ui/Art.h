@@ -20,6 +20,10 @@ ButtonPictures button(const QString& name, QSize size);
 // A 50 x 50 question tile: the frame picture with the number n centred in it.
 QPixmap tile(const QString& frame, int n, const QColor& numberColor);
 
+// The results screen's "Pytanie n" button, 110 x 32, painted on nothing (the panel shows
+// through): gold serif words; orange under the pointer; pale gold with a light glow when pressed.
+ButtonPictures questionButton(int n);
+
 // Gold used for numbers and words drawn on the blue field.
 inline const QColor kGold(0xe8, 0xb9, 0x23);
 

@@ -1,0 +1,214 @@
+#include "results/UPrzeglad.h"
+
+#include "data/Jpeg.h"
+#include "data/Statements.h"
+#include "data/UDataMod.h"
+#include "exam/UProc.h"
+#include "ui/Art.h"
+#include "ui/ErrorReport.h"
+#include "ui/PictureFile.h"
+
+#include <algorithm>
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+// Numbers of the current tile: green for a right answer, red for a wrong one.
+const QColor kNumberRight(0, 230, 0);
+const QColor kNumberWrong(255, 40, 40);
+
+bool Dobra(const TLosowanie& pyt)
+{
+    return pyt.Udzielona == pyt.Prawidlowa;
+}
+
+}  // namespace
+
+QPixmap TfrmPrzeglad::ObrazekKafelka(Kafelek k, int n)
+{
+    switch (k) {
+    case Kafelek::Zwykly:
+        return ui::art::tile(QStringLiteral("zwykly"), n, ui::art::kGold);
+    case Kafelek::Dobry:
+        return ui::art::tile(QStringLiteral("dobry"), n, ui::art::kGold);
+    case Kafelek::Zly:
+        return ui::art::tile(QStringLiteral("zly"), n, ui::art::kGold);
+    case Kafelek::BiezacyDobry:
+        return ui::art::tile(QStringLiteral("biezacy-przeglad"), n, kNumberRight);
+    case Kafelek::BiezacyZly:
+        return ui::art::tile(QStringLiteral("biezacy-przeglad"), n, kNumberWrong);
+    }
+    return {};
+}
+
+TfrmPrzeglad::TfrmPrzeglad()
+    : ui::Form(ui::QuestionPanel::kSize), ibDSPytanie(DataMod->ibDB), ibDSZdjecie(DataMod->ibDB)
+{
+    ibDSPytanie.setSql(sql::SqlPytanie);
+    ibDSZdjecie.setSql(sql::SqlZdjecie);
+    ibDSZdjecie.setMaster(&ibDSPytanie);
+
+    panel = new ui::QuestionPanel(this);
+    // Read-only: the answer boxes only show the examinee's marks; clicks and hovers fall through.
+    for (int i = 0; i < 3; ++i)
+        panel->answerBox(i)->setMouseEnabled(false);
+
+    for (int n = 1; n <= 20; ++n) {
+        const int row = (n - 1) / 5;
+        const int top = row == 0 ? 6 : row == 1 ? 56 : row == 2 ? 106 : 154;
+        img[n] = new ui::PictureBox(this, QRect(576 + 48 * ((n - 1) % 5), top, 50, 50));
+        img[n]->setObjectName(QStringLiteral("img%1").arg(n));
+        img[n]->setMouseEnabled(false);
+        img[n]->setPicture(ObrazekKafelka(Kafelek::Zwykly, n));
+    }
+    lblKomunikat = new ui::FixedLabel(this, QRect(576, 237, 433, 68),
+                                      ui::designFont(QStringLiteral("Times New Roman"), 24));
+    lblKomunikat->setColor(kYellow);
+
+    connect(panel->imgPierwszy, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgPierwszyClick(); }); });
+    connect(panel->imgPoprzedni, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgPoprzedniClick(); }); });
+    connect(panel->imgNastepny, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgNastepnyClick(); }); });
+    connect(panel->imgOstatni, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgOstatniClick(); }); });
+    connect(panel->imgZakoncz, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgZakonczClick(); }); });
+
+    ui::guard([this] { FormCreate(); });
+}
+
+TfrmPrzeglad::~TfrmPrzeglad()
+{
+    ibDSZdjecie.close();
+    ibDSPytanie.close();
+}
+
+void TfrmPrzeglad::FormCreate()
+{
+    UstawKolory();
+}
+
+void TfrmPrzeglad::UstawKolory()
+{
+    for (int i = 0; i < 3; ++i)
+        panel->letter(i)->setColor(ui::fromTColor(Proc.KolorLitery));
+    panel->lblPytanie->setColor(ui::fromTColor(Proc.KolorPytania));
+    for (ui::FixedLabel* l : {panel->lblOdpA, panel->lblOdpB, panel->lblOdpC})
+        l->setColor(ui::fromTColor(Proc.KolorOdpowiedzi));
+}
+
+void TfrmPrzeglad::FormShow()
+{
+    const bool moped = Proc.RodzajTestu != 0;
+    for (int n = 16; n <= 20; ++n)
+        img[n]->setVisible(moped);
+    WczytajPytanie(Proc.Losowanie[NrPyt].PytId);
+    UstawPrzyciski();
+    UstawKafelki();
+    UstawKafelek(true);
+}
+
+void TfrmPrzeglad::WczytajPytanie(int PytId)
+{
+    ibDSZdjecie.close();
+    ibDSPytanie.close();
+    ibDSPytanie.setParam(QStringLiteral("parNRPYT"), PytId);
+    ibDSPytanie.open();
+    ibDSZdjecie.open();
+    PokazPytanie();
+
+    const QString udzielona = Proc.Losowanie[NrPyt].Udzielona;
+    const bool moped = Proc.RodzajTestu != 0;
+    static const QString litery[3] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    for (int i = 0; i < 3; ++i) {
+        const bool zaznaczona = moped ? udzielona.contains(litery[i]) : udzielona == litery[i];
+        if (zaznaczona)
+            panel->answerBox(i)->setPicture(ui::loadPictureFile(QStringLiteral(".\\Grafika\\Zaznacz.gif")));
+        else
+            panel->answerBox(i)->clear();
+    }
+}
+
+void TfrmPrzeglad::PokazPytanie()
+{
+    panel->lblPytanie->setText(ibDSPytanie.asString(QStringLiteral("pyt_tresc")));
+    panel->lblOdpA->setText(ibDSPytanie.asString(QStringLiteral("odpa_tresc")));
+    panel->lblOdpB->setText(ibDSPytanie.asString(QStringLiteral("odpb_tresc")));
+    panel->lblOdpC->setText(ibDSPytanie.asString(QStringLiteral("odpc_tresc")));
+    if (ibDSZdjecie.rowCount() >= 1 && ibDSZdjecie.asInteger(QStringLiteral("zdjecie_id")) != 0)
+        WczytajZdjecie();
+    else
+        panel->imgObrazek->clear();
+}
+
+void TfrmPrzeglad::WczytajZdjecie()
+{
+    panel->imgObrazek->setPicture(db::decodeJpeg(ibDSZdjecie.asBytes(QStringLiteral("DANE"))));
+}
+
+void TfrmPrzeglad::UstawPrzyciski()
+{
+    const bool pierwsze = NrPyt == 1;
+    const bool ostatnie = !pierwsze && NrPyt == Proc.LiczbaPytan;
+    panel->imgPierwszy->setVisible(!pierwsze);
+    panel->imgPoprzedni->setVisible(!pierwsze);
+    panel->imgNastepny->setVisible(!ostatnie);
+    panel->imgOstatni->setVisible(!ostatnie);
+}
+
+bool TfrmPrzeglad::CzyPoprawna()
+{
+    return Dobra(Proc.Losowanie[NrPyt]);
+}
+
+void TfrmPrzeglad::UstawKafelek(bool Biezacy)
+{
+    const bool dobra = CzyPoprawna();
+    ui::PictureBox* kafelek = img.at(size_t(NrPyt));
+    if (!Biezacy) {
+        kafelek->setPicture(ObrazekKafelka(dobra ? Kafelek::Dobry : Kafelek::Zly, NrPyt));
+        return;
+    }
+    kafelek->setPicture(ObrazekKafelka(dobra ? Kafelek::BiezacyDobry : Kafelek::BiezacyZly, NrPyt));
+    lblKomunikat->setText(dobra ? QString()
+                                : QStringLiteral("Odpowiedź prawidłowa to ") + Proc.Losowanie[NrPyt].Prawidlowa);
+}
+
+void TfrmPrzeglad::UstawKafelki()
+{
+    for (int n = 1; n <= Proc.LiczbaPytan; ++n)
+        img.at(size_t(n))->setPicture(ObrazekKafelka(Dobra(Proc.Losowanie[n]) ? Kafelek::Dobry : Kafelek::Zly, n));
+}
+
+// The frame every navigation button runs: the tile left behind, the move, the question, the
+// buttons, the tile arrived at.
+void TfrmPrzeglad::Przejdz(int nowyNrPyt)
+{
+    UstawKafelek(false);
+    NrPyt = nowyNrPyt;
+    WczytajPytanie(Proc.Losowanie[NrPyt].PytId);
+    UstawPrzyciski();
+    UstawKafelek(true);
+}
+
+void TfrmPrzeglad::imgPierwszyClick()
+{
+    Przejdz(1);
+}
+
+void TfrmPrzeglad::imgPoprzedniClick()
+{
+    Przejdz(std::max(NrPyt - 1, 1));
+}
+
+void TfrmPrzeglad::imgNastepnyClick()
+{
+    Przejdz(std::min(NrPyt + 1, Proc.LiczbaPytan));
+}
+
+void TfrmPrzeglad::imgOstatniClick()
+{
+    Przejdz(Proc.LiczbaPytan);
+}
+
+void TfrmPrzeglad::imgZakonczClick()
+{
+    closeForm();
+}
