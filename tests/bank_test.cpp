@@ -3,6 +3,7 @@
 #include "data/BankText.h"
 #include "data/Jpeg.h"
 #include "data/Win1250.h"
+#include "exam/UProc.h"
 #include "support/Fixture.h"
 
 #include <QDir>
@@ -142,6 +143,35 @@ TEST_F(ShippedBank, TextsRoundTripThroughWindows1250)
     }
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
         EXPECT_TRUE(db::fitsWin1250(it->nazwa));
+}
+
+// The shipped bank serves every exam: a thousand seeded draws of each card succeed, each
+// without a repeated question and with the moped-card questions at the end.
+TEST_F(ShippedBank, ThousandDrawsOfEachCardSucceed)
+{
+    QHash<int, QString> kat;
+    for (const Row& r : rows)
+        kat.insert(r.id, r.kat);
+    std::mt19937 generator(20261215);
+    SetDrawGenerator(&generator);
+    for (int card : {0, 1}) {
+        for (int i = 0; i < 1000; ++i) {
+            Proc.LiczbaPytan = card == 0 ? 15 : 20;
+            ASSERT_TRUE(card == 0 ? LosujRowerowy() : LosujMotorowerowy()) << qPrintable(Proc.BledyLosowania);
+            QSet<int> seen;
+            for (int n = 1; n <= Proc.LiczbaPytan; ++n) {
+                const TLosowanie& l = Proc.Losowanie[n];
+                ASSERT_FALSE(seen.contains(l.PytId)) << "draw " << i << " repeats " << l.PytId;
+                seen.insert(l.PytId);
+                ASSERT_FALSE(l.Prawidlowa.isEmpty());
+                if (card == 1 && n > 15)
+                    ASSERT_EQ(kat.value(l.PytId), QStringLiteral("M"));
+                if (card == 0)
+                    ASSERT_EQ(l.Prawidlowa.size(), 1);
+            }
+        }
+    }
+    SetDrawGenerator(nullptr);
 }
 
 // A scratch bank folder for the builder's checks.
