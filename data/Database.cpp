@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/FbEngine.h"
+#include "data/FbStatus.h"
 #include "data/FbMessage.h"
 #include "data/Win1250.h"
 
@@ -13,23 +14,6 @@ using namespace Firebird;
 
 namespace db {
 namespace {
-
-// A status wrapper that throws FbException and is always disposed.
-struct Status {
-    ThrowStatusWrapper w{master()->getStatus()};
-    ~Status() { w.dispose(); }
-    ThrowStatusWrapper* operator&() { return &w; }
-};
-
-template <class F>
-auto guarded(F&& f) -> decltype(f())
-{
-    try {
-        return f();
-    } catch (const FbException& e) {
-        throw Error(exceptionText(e));
-    }
-}
 
 template <class T>
 void release(T*& p)
@@ -72,15 +56,15 @@ void Database::open()
         return;
     guarded([&] {
         Status st;
-        IXpbBuilder* dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        IXpbBuilder* dpb = util()->getXpbBuilder(&st.w, IXpbBuilder::DPB, nullptr, 0);
         try {
-            dpb->insertString(&st, isc_dpb_user_name, settings_.userName.toUtf8().constData());
-            dpb->insertString(&st, isc_dpb_password, settings_.password.toUtf8().constData());
-            dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+            dpb->insertString(&st.w, isc_dpb_user_name, settings_.userName.toUtf8().constData());
+            dpb->insertString(&st.w, isc_dpb_password, settings_.password.toUtf8().constData());
+            dpb->insertInt(&st.w, isc_dpb_sql_dialect, 3);
             IProvider* provider = master()->getDispatcher();
             try {
-                attachment_ = provider->attachDatabase(&st, settings_.location.toLocal8Bit().constData(),
-                                                       dpb->getBufferLength(&st), dpb->getBuffer(&st));
+                attachment_ = provider->attachDatabase(&st.w, settings_.location.toLocal8Bit().constData(),
+                                                       dpb->getBufferLength(&st.w), dpb->getBuffer(&st.w));
                 ++generation_;
             } catch (...) {
                 provider->release();
@@ -106,7 +90,7 @@ void Database::close()
     guarded([&] {
         Status st;
         try {
-            a->detach(&st);
+            a->detach(&st.w);
         } catch (...) {
             a->release();
             throw;
@@ -140,13 +124,13 @@ ITransaction* Transaction::handle()
     IAttachment* att = database_.attachment();
     guarded([&] {
         Status st;
-        IXpbBuilder* tpb = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        IXpbBuilder* tpb = util()->getXpbBuilder(&st.w, IXpbBuilder::TPB, nullptr, 0);
         try {
-            tpb->insertTag(&st, isc_tpb_read);
-            tpb->insertTag(&st, isc_tpb_read_committed);
-            tpb->insertTag(&st, isc_tpb_rec_version);
-            tpb->insertTag(&st, isc_tpb_wait);
-            transaction_ = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+            tpb->insertTag(&st.w, isc_tpb_read);
+            tpb->insertTag(&st.w, isc_tpb_read_committed);
+            tpb->insertTag(&st.w, isc_tpb_rec_version);
+            tpb->insertTag(&st.w, isc_tpb_wait);
+            transaction_ = att->startTransaction(&st.w, tpb->getBufferLength(&st.w), tpb->getBuffer(&st.w));
         } catch (...) {
             tpb->dispose();
             throw;
@@ -166,7 +150,7 @@ void Transaction::release()
     guarded([&] {
         Status st;
         try {
-            t->commit(&st);
+            t->commit(&st.w);
         } catch (...) {
             t->release();
             throw;
@@ -254,7 +238,7 @@ void Query::releaseStatement()
         if (database_.connected() && preparedGeneration_ == database_.generation()) {
             try {
                 Status st;
-                statement_->free(&st);
+                statement_->free(&st.w);
                 statement_ = nullptr;
             } catch (const FbException&) {
             }
@@ -283,25 +267,25 @@ void Query::prepare()
     IAttachment* att = database_.attachment();
     guarded([&] {
         Status st;
-        statement_ = att->prepare(&st, tra, 0, sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-        outMeta_ = statement_->getOutputMetadata(&st);
-        const unsigned count = outMeta_->getCount(&st);
+        statement_ = att->prepare(&st.w, tra, 0, sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        outMeta_ = statement_->getOutputMetadata(&st.w);
+        const unsigned count = outMeta_->getCount(&st.w);
         columns_.resize(count);
         for (unsigned i = 0; i < count; ++i) {
             Column& c = columns_[i];
-            c.name = QString::fromUtf8(outMeta_->getAlias(&st, i)).trimmed().toUpper();
+            c.name = QString::fromUtf8(outMeta_->getAlias(&st.w, i)).trimmed().toUpper();
             if (c.name.isEmpty())
-                c.name = QString::fromUtf8(outMeta_->getField(&st, i)).trimmed().toUpper();
-            c.type = baseType(outMeta_->getType(&st, i));
-            c.subType = outMeta_->getSubType(&st, i);
-            c.scale = outMeta_->getScale(&st, i);
-            c.length = outMeta_->getLength(&st, i);
-            c.offset = outMeta_->getOffset(&st, i);
-            c.nullOffset = outMeta_->getNullOffset(&st, i);
+                c.name = QString::fromUtf8(outMeta_->getField(&st.w, i)).trimmed().toUpper();
+            c.type = baseType(outMeta_->getType(&st.w, i));
+            c.subType = outMeta_->getSubType(&st.w, i);
+            c.scale = outMeta_->getScale(&st.w, i);
+            c.length = outMeta_->getLength(&st.w, i);
+            c.offset = outMeta_->getOffset(&st.w, i);
+            c.nullOffset = outMeta_->getNullOffset(&st.w, i);
             if (!columnIndex_.contains(c.name))
                 columnIndex_.insert(c.name, int(i));
         }
-        messageLength_ = outMeta_->getMessageLength(&st);
+        messageLength_ = outMeta_->getMessageLength(&st.w);
     });
     paramNames_ = names;
     preparedText_ = text;
@@ -335,10 +319,10 @@ void Query::open()
 
     guarded([&] {
         Status st;
-        InputMessage in(&st, values, database_.attachment(), tra);
+        InputMessage in(&st.w, values, database_.attachment(), tra);
         IResultSet* rs = nullptr;
         try {
-            rs = statement_->openCursor(&st, tra, in.metadata(), in.buffer(), outMeta_, 0);
+            rs = statement_->openCursor(&st.w, tra, in.metadata(), in.buffer(), outMeta_, 0);
             rows_ = 0;
             size_t capacity = 0;
             for (;;) {
@@ -346,11 +330,11 @@ void Query::open()
                     capacity = std::max<size_t>(size_t(messageLength_) * 64, capacity * 2);
                     data_.resize(capacity);
                 }
-                if (rs->fetchNext(&st, data_.data() + size_t(rows_) * messageLength_) != IStatus::RESULT_OK)
+                if (rs->fetchNext(&st.w, data_.data() + size_t(rows_) * messageLength_) != IStatus::RESULT_OK)
                     break;
                 ++rows_;
             }
-            rs->close(&st);
+            rs->close(&st.w);
             rs = nullptr;
         } catch (...) {
             if (rs)
@@ -556,17 +540,17 @@ QByteArray Query::asBytes(const QString& name) const
         IAttachment* att = database_.attachment();
         guarded([&] {
             Status st;
-            IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
+            IBlob* blob = att->openBlob(&st.w, tra, &id, 0, nullptr);
             try {
                 char buf[32768];
                 for (;;) {
                     unsigned got = 0;
-                    const int r = blob->getSegment(&st, sizeof buf, buf, &got);
+                    const int r = blob->getSegment(&st.w, sizeof buf, buf, &got);
                     if (r == IStatus::RESULT_NO_DATA)
                         break;
                     out.append(buf, int(got));
                 }
-                blob->close(&st);
+                blob->close(&st.w);
             } catch (...) {
                 blob->release();
                 throw;

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/FbEngine.h"
+#include "data/FbStatus.h"
 #include "data/FbMessage.h"
 #include "data/Win1250.h"
 
@@ -13,21 +14,6 @@ using namespace Firebird;
 
 namespace db {
 namespace {
-
-struct Status {
-    ThrowStatusWrapper w{master()->getStatus()};
-    ~Status() { w.dispose(); }
-};
-
-template <class F>
-auto guarded(F&& f) -> decltype(f())
-{
-    try {
-        return f();
-    } catch (const FbException& e) {
-        throw Error(exceptionText(e));
-    }
-}
 
 // Embedded attachments check no password; SYSDBA owns what it creates.
 const char kOwner[] = "SYSDBA";
