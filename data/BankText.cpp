@@ -39,13 +39,19 @@ int toId(const QString& s, bool* ok)
     return v;
 }
 
+bool openText(QFile& f, Problems& problems)
+{
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return true;
+    problems.add(f.fileName(), QStringLiteral("cannot be read"));
+    return false;
+}
+
 void readGroups(const QString& path, Bank& bank, Problems& problems)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        problems.add(path, QStringLiteral("cannot be read"));
+    if (!openText(f, problems))
         return;
-    }
     QTextStream in(&f);
     in.setEncoding(QStringConverter::Utf8);
     int lineNo = 0;
@@ -139,10 +145,8 @@ void finishRecord(const QHash<QString, QString>& r, const QString& where, Bank& 
 void readQuestions(const QString& path, Bank& bank, Problems& problems)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        problems.add(path, QStringLiteral("cannot be read"));
+    if (!openText(f, problems))
         return;
-    }
     QTextStream in(&f);
     in.setEncoding(QStringConverter::Utf8);
     const QString name = QFileInfo(path).fileName();

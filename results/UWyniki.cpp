@@ -54,16 +54,9 @@ ui::FixedLabel* label(QWidget* parent, QRect r, int px, bool bold, const QColor&
 QLabel* creditLabel(QWidget* parent, QPoint designTopLeft, int designWidth, const QFont& font,
                     const QString& text)
 {
-    auto* l = new QLabel(parent);
-    l->setFont(font);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setMargin(0);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kLime);
-    l->setPalette(p);
+    auto* l = new ui::FixedLabel(parent, QRect(), font, Qt::AlignHCenter);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents, false);  // the links take clicks
+    l->setColor(kLime);
     l->setText(text);
     l->adjustSize();
     l->move(designTopLeft.x() + designWidth / 2 - l->width() / 2, designTopLeft.y());
