@@ -11,7 +11,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   imagemagick
-  xvfb xauth
+  xvfb xauth xdotool
+  dpkg-dev lintian desktop-file-utils appstream
+  firebird3.0-server
 )
 
 missing=()
