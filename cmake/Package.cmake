@@ -35,6 +35,8 @@ install(FILES ${PKG_DIR}/${APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES assets/art/start/ikona.svg DESTINATION share/icons/hicolor/scalable/apps RENAME ${APP_ID}.svg)
 install(FILES packaging/copyright ${PKG_DIR}/changelog.gz DESTINATION share/doc/trasolin)
 
+# cpack installs what is built; `make package` builds just that first, not the tests.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trasolin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -42,8 +44,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/deb)
 set(CPACK_PACKAGE_CONTACT "Zespół Trasolin <kontakt@trasolin.pl>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "trainer and internal exam for the Polish bicycle and moped cards")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Trasolin prepares pupils for the two Polish road-safety cards of young riders,
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Trasolin prepares pupils for the two Polish road-safety cards of young riders,
 the bicycle card (karta rowerowa) and the moped card (karta motorowerowa):
 an exam of questions drawn by category with a 25-minute clock, the results with
 a review of every question, and learning the question bank by category.

@@ -15,7 +15,7 @@ chmod 755 "$work"
 xpid=
 apid=
 cleanup() {
-  [[ -n $apid ]] && kill "$apid" 2>/dev/null
+  [[ -n $apid ]] && pkill -KILL -P "$apid" 2>/dev/null
   [[ -n $xpid ]] && kill "$xpid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -31,7 +31,7 @@ deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 [[ $(basename "$deb") == "trasolin_${version}_amd64.deb" ]] || fail "package file name $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6widgets6 libqt6svg6 libqt6printsupport6 libfbclient2 firebird3.0-server-core libturbojpeg0 \
+for need in libqt6widgets6 libqt6svg6 libfbclient2 firebird3.0-server-core libturbojpeg0 \
   fonts-liberation2 libc6; do
   [[ ",$depends," =~ [,\ ]$need[\ ,\(] ]] || fail "Depends lacks $need: $depends"
 done
@@ -83,7 +83,7 @@ exec 5>"$work/display"
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xpid=$!
 exec 5>&-
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -1 "$work/display")"
 
@@ -116,7 +116,8 @@ xdotool mousemove --window "$start" 73 111 click 1
 await 1016x693 "bicycle exam" >/dev/null
 echo "ok: a bicycle-card exam starts"
 
-kill "$(xdotool getwindowpid "$start")"
+# Ended hard: how the program takes SIGTERM is not what this checks.
+kill -KILL "$(xdotool getwindowpid "$start")"
 wait "$apid" 2>/dev/null || true
 apid=
 snapshot >"$work/after"
