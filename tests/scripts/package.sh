@@ -21,7 +21,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # 1. Build the package (a folder of its own, so a `make package` beside this run is not disturbed).
 (cd "$build" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
@@ -95,16 +95,17 @@ apid=$!
 window() {  # a visible window of client size $1 on the private display
   local id
   for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [[ $(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p') == "$1" ]] && { echo "$id"; return; }
+    [[ $(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p') == "$1" ]] && { echo "$id"; return 0; }
   done
+  return 0  # none (yet): empty output
 }
-await() {
+await() {  # waits up to $3 tenths of a second (default 300)
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq "${3:-300}"); do
     id=$(window "$1")
     [[ -n $id ]] && { echo "$id"; return; }
     kill -0 "$apid" 2>/dev/null || break
-    sleep 0.2
+    sleep 0.1
   done
   fail "no $2 window ($1): $(cat "$work/app.log")"
 }
@@ -112,8 +113,17 @@ start=$(await 377x432 "start screen")
 owner=$(ps -o user= -p "$(xdotool getwindowpid "$start")")
 [[ $owner == nobody ]] || fail "the program runs as '$owner', not as nobody"
 echo "ok: the start screen shows, the program runs as nobody"
-xdotool mousemove --window "$start" 73 111 click 1
-await 1016x693 "bicycle exam" >/dev/null
+# The bicycle card's Test button. On a busy machine a click that comes while the window is
+# still settling can be lost; one more click cannot open a second exam (the exam is modal).
+sleep 1
+exam=
+for _ in 1 2 3; do
+  xdotool mousemove --window "$start" 73 111 click 1
+  exam=$(window 1016x693)
+  for _ in $(seq 100); do [[ -n $exam ]] && break; sleep 0.1; exam=$(window 1016x693); done
+  [[ -n $exam ]] && break
+done
+[[ -n $exam ]] || fail "no bicycle exam window (1016x693) after clicking Test: $(cat "$work/app.log")"
 echo "ok: a bicycle-card exam starts"
 
 # Ended hard: how the program takes SIGTERM is not what this checks.
