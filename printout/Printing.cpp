@@ -27,9 +27,6 @@ void printOn(QTextDocument& doc, QPrinter& printer)
     std::unique_ptr<QTextDocument> copy(doc.clone());
     copy->documentLayout()->setPaintDevice(&printer);
     copy->setDocumentMargin(0);
-    QTextOption tabs = copy->defaultTextOption();  // given at 96 per inch
-    tabs.setTabStopDistance(tabs.tabStopDistance() * printer.resolution() / 96.0);
-    copy->setDefaultTextOption(tabs);
     copy->setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
     copy->print(&printer);
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)

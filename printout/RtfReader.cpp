@@ -431,7 +431,7 @@ private:
     }
 
     // Tab stops every `twips` (RTF's default is 720, half an inch), in the document's logical
-    // pixels at 96 per inch; printing scales them to the printer.
+    // pixels at 96 per inch (Qt's layout scales them to the device).
     void setTabTwips(int twips)
     {
         QTextOption o = doc_.defaultTextOption();

@@ -512,6 +512,7 @@ TEST_F(PrintoutFormTest, ArchiveKeepsEveryCertificate)
     EXPECT_THAT(QString(text).remove(u' ').toStdString(), HasSubstr("EGZAMIN"));
     EXPECT_THAT(text.toStdString(), HasSubstr("Łukasz Żółć"));
     EXPECT_THAT(text.toStdString(), HasSubstr("pieczęć i podpis egzaminatora"));
+    EXPECT_EQ(text.count(u'\f'), 1);  // a 15-question certificate fills one page
 
     // Missing folder: a clear error, nothing written anywhere else.
     EXPECT_THROW(printout::archiveCertificate(dir.filePath(QStringLiteral("nope")), base, d, doc), std::runtime_error);
