@@ -112,7 +112,8 @@ const QStringList& knownActs()
 const QSet<QString>& pordArticlesWithoutParagraphs()
 {
     static const QSet<QString> articles = {
-        QStringLiteral("4"),  // the rule of limited trust in other road users
+        QStringLiteral("4"),    // the rule of limited trust in other road users
+        QStringLiteral("33c"),  // an e-scooter on a footway: walking pace, pedestrians first
     };
     return articles;
 }
