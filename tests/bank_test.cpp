@@ -61,37 +61,43 @@ protected:
 
 TEST_F(ShippedBank, SizesQuotasAndAnswers)
 {
-    int activeR = 0, activeM = 0, retired = 0;
+    int retired = 0;
+    QHash<QString, int> active, withoutPicture;
     QHash<int, int> activeRByGroup;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
         EXPECT_TRUE(r.kat == "R" || r.kat == "M");
         EXPECT_TRUE(groups.contains(r.grId));
+        EXPECT_EQ(bank::sourceProblem(r.zrodlo), QString()) << "every record names its exact source";
         if (r.status != 1) {
             ++retired;
             continue;
         }
+        ++active[r.kat];
+        if (r.zdjecie == 0)
+            ++withoutPicture[r.kat];
         const int flags = (r.okA == 1) + (r.okB == 1) + (r.okC == 1);
         if (r.kat == "R") {
-            ++activeR;
             ++activeRByGroup[r.grId];
             EXPECT_EQ(flags, 1) << "a bicycle-card question has exactly one correct answer";
         } else {
-            ++activeM;
             EXPECT_GE(flags, 1);
         }
-        EXPECT_FALSE(r.zrodlo.trimmed().isEmpty()) << "every record names its source";
     }
-    EXPECT_GE(activeR, 180);
-    EXPECT_GE(activeM, 60);
+    EXPECT_GE(active.value("R"), 320);
+    EXPECT_GE(active.value("M"), 120);
     EXPECT_GE(retired, 1);
+    // An exam page without a picture reads as a picture that failed to load: at most a quarter
+    // of each card's questions go without one.
+    for (const char* card : {"R", "M"})
+        EXPECT_LE(4 * withoutPicture.value(card), active.value(card)) << card;
 
     int quotas = 0;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         if (it->kat != 0)
             continue;
         quotas += it->lpyt;
-        EXPECT_GE(activeRByGroup.value(it.key()), 4 * it->lpyt) << qPrintable(it->nazwa);
+        EXPECT_GE(activeRByGroup.value(it.key()), 5 * it->lpyt) << qPrintable(it->nazwa);
     }
     EXPECT_EQ(quotas, 15);
 }
@@ -110,7 +116,7 @@ TEST_F(ShippedBank, IdsAndNumbersAreUniqueAndPicturesDecode)
     db::Query q((*dm)->ibDB);
     q.setSql({"select zdjecie_id, dane from zdjecia"});
     q.open();
-    EXPECT_GE(q.rowCount(), 100);
+    EXPECT_GE(q.rowCount(), 230);
     QSet<int> stored;
     for (int r = 1; r <= q.rowCount(); ++r, q.next()) {
         stored.insert(q.asInteger("zdjecie_id"));
