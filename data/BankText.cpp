@@ -300,14 +300,15 @@ QString sourceProblem(const QString& zrodlo)
                 return QStringLiteral("the source '%1' cites a sign as 'znak X'; cite the paragraph of the sign "
                                       "regulation that describes it, e.g. 'Rozp. znaki § 12 ust. 3'")
                     .arg(s);
+            const QString where = at == 0 ? QString() : QStringLiteral(" at '%1'").arg(rest);
             for (const QString& act : knownActs())
                 if (rest.startsWith(act + u' '))
-                    return QStringLiteral("the source '%1' is not exact at '%2': cite 'art. N ust. N pkt N lit. x' "
+                    return QStringLiteral("the source '%1' is not exact%2: cite 'art. N ust. N pkt N lit. x' "
                                           "or '§ N ust. N pkt N', citations separated by '; ', a note in brackets")
-                        .arg(s, rest);
-            return QStringLiteral("the source '%1' names no known act at '%2' (known: %3; first aid also "
+                        .arg(s, where);
+            return QStringLiteral("the source '%1' names no known act%2 (known: %3; first aid also "
                                   "'Wytyczne ERC 2025')")
-                .arg(s, rest, knownActs().join(QStringLiteral(", ")));
+                .arg(s, where, knownActs().join(QStringLiteral(", ")));
         }
         const bool bareArticle = m.capturedLength(2) > 0 && m.capturedLength(3) == 0 && m.capturedLength(4) == 0 &&
                                  m.capturedLength(5) == 0;
