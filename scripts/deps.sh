@@ -12,6 +12,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   imagemagick
   xvfb xauth xdotool
+  cups printer-driver-cups-pdf unrtf poppler-utils
+  clang libclang-rt-dev
   dpkg-dev lintian desktop-file-utils appstream
   firebird3.0-server
 )
