@@ -251,6 +251,7 @@ void TfrmNauka::PokazPytanie()
         panel->clearTexts();
         Proc.OdpPrawidlowa.clear();
         panel->imgObrazek->clear();
+        zdjecieNaEkranie_ = 0;
         return;
     }
     panel->showTexts(ibDSPytanie);
@@ -261,9 +262,17 @@ void TfrmNauka::PokazPytanie()
     WczytajZdjecie();
 }
 
+// Opening a selection runs the after-move routine twice on the same row, and neighbouring
+// questions often share a picture: a picture already on screen is not decoded again (the bank
+// is read only, so the same id is the same picture).
 void TfrmNauka::WczytajZdjecie()
 {
+    const int id = ibDSZdjecie.rowCount() >= 1 ? ibDSZdjecie.asInteger(QStringLiteral("zdjecie_id")) : 0;
+    if (id != 0 && id == zdjecieNaEkranie_ && panel->imgObrazek->hasPicture())
+        return;
+    zdjecieNaEkranie_ = 0;
     panel->showPicture(ibDSZdjecie);
+    zdjecieNaEkranie_ = panel->imgObrazek->hasPicture() ? id : 0;
 }
 
 void TfrmNauka::UstawPrzyciski()

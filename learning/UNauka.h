@@ -66,4 +66,6 @@ private:
     void Zaznacz(int litera);
     void Wskaz(int litera, bool nad);
     bool JestPytanie() const;
+
+    int zdjecieNaEkranie_ = 0;  // zdjecie_id of the picture imgObrazek shows; 0 for none
 };
