@@ -29,7 +29,7 @@ TfrmStart::TfrmStart() : ui::Form(QSize(377, 432))
     setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 11));
 
     imgObrazek = new ui::PictureBox(this, rect(), ui::PictureBox::Fit::ProportionalCentred);
-    imgObrazek->setPicture(ui::art::picture(QStringLiteral("start/obrazek"), QSize(400, 455)));
+    imgObrazek->setPicture(ui::art::picture(QStringLiteral("start/obrazek"), QSize(400, 458)));
     imgObrazek->setMouseEnabled(false);
     comRTest = startButton(this, QRect(2, 94, 143, 35), QStringLiteral("test"));
     comRNauka = startButton(this, QRect(2, 134, 143, 35), QStringLiteral("nauka"));
