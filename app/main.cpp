@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     db::prepareEngine();  // before anything can load the database engine
+    trasolin::applyDisplayScale();
     QApplication app(argc, argv);
     trasolin::initApplication();
 

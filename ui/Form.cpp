@@ -2,6 +2,7 @@
 
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
+#include "ui/Widgets.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -26,6 +27,15 @@ void Form::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (!e->spontaneous())
         guard([this] { FormShow(); });
+}
+
+bool Form::focusNextPrevChild(bool next)
+{
+    if (auto* b = qobject_cast<PictureButton*>(focusWidget()); b && b->isVisible() && !b->focusFrameShown()) {
+        b->showFocusFrame();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Form::closeForm()
