@@ -25,6 +25,8 @@ void Form::showEvent(QShowEvent* e)
             move(s->availableGeometry().center() - rect().center());
     }
     QWidget::showEvent(e);
+    // Keys go to the screen in front, also where no window manager hands out the focus.
+    activateWindow();
     if (!e->spontaneous())
         guard([this] { FormShow(); });
 }
