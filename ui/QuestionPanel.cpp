@@ -2,7 +2,9 @@
 
 #include "data/Database.h"
 #include "data/Jpeg.h"
+#include "exam/Rules.h"
 #include "ui/Art.h"
+#include "ui/PictureFile.h"
 
 namespace ui {
 namespace {
@@ -116,6 +118,12 @@ void QuestionPanel::showTexts(const db::Query& pytanie)
     lblOdpC->setText(pytanie.asString(QStringLiteral("odpc_tresc")));
 }
 
+void QuestionPanel::clearTexts()
+{
+    for (FixedLabel* l : {lblPytanie, lblOdpA, lblOdpB, lblOdpC})
+        l->setText(QString());
+}
+
 void QuestionPanel::showPicture(const db::Query& zdjecie)
 {
     if (zdjecie.rowCount() >= 1 && zdjecie.asInteger(QStringLiteral("zdjecie_id")) != 0)
@@ -130,6 +138,25 @@ void QuestionPanel::showNavigation(bool back, bool forward)
     imgPoprzedni->setVisible(back);
     imgNastepny->setVisible(forward);
     imgOstatni->setVisible(forward);
+}
+
+QString QuestionPanel::marks() const
+{
+    QString letters;
+    for (int i = 0; i < 3; ++i)
+        if (answerBox(i)->hasPicture())
+            letters += rules::letter(i);
+    return letters;
+}
+
+void QuestionPanel::showMarks(const QString& letters)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!rules::isMarked(letters, i))
+            answerBox(i)->clear();
+    for (int i = 0; i < 3; ++i)
+        if (rules::isMarked(letters, i))
+            answerBox(i)->setPicture(loadPictureFile(QStringLiteral(".\\Grafika\\Zaznacz.gif")));
 }
 
 }  // namespace ui

@@ -43,6 +43,8 @@ public:
 
     // The current row's question and answer texts (pyt_tresc, odpa_tresc..odpc_tresc).
     void showTexts(const db::Query& pytanie);
+    // No question: empty question and answer texts.
+    void clearTexts();
     // The picture query's current row decoded into imgObrazek; emptied when there is no row or
     // its zdjecie_id is 0.
     void showPicture(const db::Query& zdjecie);
@@ -55,6 +57,13 @@ public:
     // only while that button is shown.
     bool answerKey(int key);
     bool navigationKey(int key);
+
+    // The marked letters, in A, B, C order: those whose answer box shows the marker.
+    QString marks() const;
+    // Shows the marker (read anew from ".\Grafika\Zaznacz.gif") on the given letters and
+    // empties the other boxes, the emptying first: a marker file that cannot be read leaves
+    // the letters it was to mark unmarked, never a stale mark.
+    void showMarks(const QString& letters);
 };
 
 }  // namespace ui
