@@ -8,6 +8,7 @@
 #include "ui/ErrorReport.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <exception>
@@ -58,6 +59,12 @@ TfrmNauka::TfrmNauka()
     lblKomunikat->setColor(Qt::white);
     imgSprawdz = artButton(this, QRect(576, 318, 207, 47), QStringLiteral("learning/sprawdz"));
     imgSprawdz->hide();
+    imgKategoria->setAccessibleName(QStringLiteral("Wybierz kategorię"));
+    imgKatPoprz->setAccessibleName(QStringLiteral("Poprzednia kategoria"));
+    imgKatNast->setAccessibleName(QStringLiteral("Następna kategoria"));
+    lblKategoria->setAccessibleDescription(QStringLiteral("Kategoria"));
+    lblKomunikat->setAccessibleDescription(QStringLiteral("Wynik sprawdzenia"));
+    imgSprawdz->setAccessibleName(QStringLiteral("Sprawdź"));
 
     // A list without typing, never shown: the show and the arrows set its index and run the
     // group choice themselves.
@@ -306,6 +313,38 @@ void TfrmNauka::Wskaz(int litera, bool nad)
 void TfrmNauka::imgSp()
 {
     lblKomunikat->setText(rules::checkMessage(Proc.OdpZaznaczona, Proc.OdpPrawidlowa));
+}
+
+void TfrmNauka::keyPressEvent(QKeyEvent* e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return ui::Form::keyPressEvent(e);
+    ui::guard([&] {
+        const int k = e->key();
+        if (panel->answerKey(k) || panel->navigationKey(k))
+            return;
+        auto pressIfShown = [this](ui::PictureButton* b) {
+            if (b->isVisibleTo(this))
+                b->click();
+        };
+        switch (k) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            pressIfShown(imgSprawdz);
+            break;
+        case Qt::Key_Up:
+            pressIfShown(imgKatPoprz);
+            break;
+        case Qt::Key_Down:
+            pressIfShown(imgKatNast);
+            break;
+        case Qt::Key_Escape:
+            pressIfShown(panel->imgZakoncz);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void TfrmNauka::imgZakonczClick()

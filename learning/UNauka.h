@@ -59,6 +59,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Answers and navigation by key; Enter checks, Up/Down change the category, Escape finishes.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void WybierzGrupe(int index);

@@ -506,3 +506,47 @@ TEST_F(LearningScreenTest, AnErrorInTheShowIsReportedAndTheScreenStaysUp)
 }
 
 }  // namespace
+
+// The keys of the learning screen, one after another on the moped card, each with the question,
+// marks, message and category it leaves; keys of hidden buttons do nothing.
+TEST_F(LearningScreenTest, KeysMarkCheckMoveAndChangeTheCategory)
+{
+    learn(1, [](TfrmNauka& frm) {
+        struct Step {
+            Qt::Key key;
+            int question;
+            const char* marks;
+            QString message;
+            bool allQuestions;  // "WSZYSTKIE" is the category
+        };
+        const QString brawo = QStringLiteral("BRAWO!!! To jest prawidłowa odpowiedź");
+        const Step steps[] = {
+            {Qt::Key_Left, 1, "", {}, true},       // no previous button on the first
+            {Qt::Key_Up, 1, "", {}, true},         // no previous category before "WSZYSTKIE"
+            {Qt::Key_Return, 1, "", {}, true},     // no Sprawdź without a mark
+            {Qt::Key_A, 1, "A", {}, true},
+            {Qt::Key_C, 1, "AC", {}, true},        // moped card: any number of marks
+            {Qt::Key_Enter, 1, "AC", kNiestety + QStringLiteral("A"), true},
+            {Qt::Key_3, 1, "A", {}, true},         // a mark change empties the message
+            {Qt::Key_Return, 1, "A", brawo, true},
+            {Qt::Key_Right, 2, "", {}, true},
+            {Qt::Key_End, 4, "", {}, true},
+            {Qt::Key_PageDown, 4, "", {}, true},   // no next button on the last
+            {Qt::Key_Home, 1, "", {}, true},
+            {Qt::Key_Down, -1, "", {}, false},     // the first group's first question
+            {Qt::Key_Up, 1, "", {}, true},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.key);
+            QTest::keyClick(&frm, s.key);
+            if (s.question > 0)
+                EXPECT_EQ(shownId(frm), s.question);
+            EXPECT_EQ(frm.panel->marks(), QString::fromLatin1(s.marks));
+            EXPECT_EQ(frm.lblKomunikat->text(), s.message);
+            EXPECT_EQ(frm.lblKategoria->text() == QStringLiteral("WSZYSTKIE"), s.allQuestions);
+        }
+        EXPECT_FALSE(frm.isClosed());
+        QTest::keyClick(&frm, Qt::Key_Escape);
+        EXPECT_TRUE(frm.isClosed());
+    });
+}
