@@ -35,9 +35,9 @@ TEST_F(StartScreenTest, LayoutAndDisplayColours)
                         {frm.JvImage1, {234, 390, 143, 35}},  {frm.imgObrazek, {0, 0, 377, 432}}};
     for (const auto& c : layout)
         EXPECT_EQ(c.w->geometry(), c.r);
-    // The start picture keeps its proportions, centred in the client area.
-    EXPECT_EQ(frm.imgObrazek->pictureRect().width(), 377);
-    EXPECT_NEAR(frm.imgObrazek->pictureRect().top(), 2, 1);
+    // The start picture keeps its proportions and, drawn in the window's, fills the client
+    // area with no strip at the top or bottom.
+    EXPECT_EQ(frm.imgObrazek->pictureRect(), QRect(0, 0, 377, 432));
 
     EXPECT_EQ(Proc.KolorLitery, 0u);
     frm.show();
