@@ -17,8 +17,10 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Speed and memory against their floors; heavy, never part of the tests.
 bench: build
 	$(BUILD)/bench/trasolin_bench
+	xvfb-run -a $(BUILD)/bench/start_bench $(BUILD)/run $(BUILD)/bench 15
 
 clean:
 	rm -rf $(BUILD)

@@ -1,6 +1,5 @@
 #include "exam/UTest.h"
 
-#include "data/Jpeg.h"
 #include "data/Statements.h"
 #include "data/UDataMod.h"
 #include "exam/UProc.h"
@@ -193,11 +192,10 @@ void TfrmTest::PokazPytanie()
         panel->imgObrazek->clear();
 }
 
-// A picture that cannot be decoded leaves the box showing what it showed before.
+// A picture that cannot be decoded leaves the box empty.
 void TfrmTest::WczytajZdjecie()
 {
-    const QImage obraz = db::decodeJpeg(ibDSZdjecie.asBytes(QStringLiteral("DANE")));
-    panel->imgObrazek->setPicture(obraz);
+    panel->imgObrazek->setJpeg(ibDSZdjecie.asBytes(QStringLiteral("DANE")));
 }
 
 void TfrmTest::PokazZnacznik(int litera, bool widoczny)

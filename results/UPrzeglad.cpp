@@ -1,6 +1,5 @@
 #include "results/UPrzeglad.h"
 
-#include "data/Jpeg.h"
 #include "data/Statements.h"
 #include "data/UDataMod.h"
 #include "exam/UProc.h"
@@ -140,7 +139,7 @@ void TfrmPrzeglad::PokazPytanie()
 
 void TfrmPrzeglad::WczytajZdjecie()
 {
-    panel->imgObrazek->setPicture(db::decodeJpeg(ibDSZdjecie.asBytes(QStringLiteral("DANE"))));
+    panel->imgObrazek->setJpeg(ibDSZdjecie.asBytes(QStringLiteral("DANE")));
 }
 
 void TfrmPrzeglad::UstawPrzyciski()

@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   imagemagick
   xvfb xauth
+  clang libclang-rt-dev
 )
 
 missing=()

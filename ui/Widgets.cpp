@@ -1,5 +1,7 @@
 #include "ui/Widgets.h"
 
+#include "data/Jpeg.h"
+
 #include <QEnterEvent>
 #include <QFont>
 #include <QMouseEvent>
@@ -16,8 +18,17 @@ PictureBox::PictureBox(QWidget* parent, QRect geometry, Fit fit) : QWidget(paren
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+PictureBox::~PictureBox() = default;
+
+void PictureBox::dropImage()
+{
+    imageShown_ = false;
+    scaledImage_ = QImage();
+}
+
 void PictureBox::setPicture(const QPixmap& picture)
 {
+    dropImage();
     picture_ = picture;
     scaled_ = QPixmap();
     update();
@@ -25,12 +36,35 @@ void PictureBox::setPicture(const QPixmap& picture)
 
 void PictureBox::setPicture(const QImage& picture)
 {
-    setPicture(QPixmap::fromImage(picture));
+    setPicture(QPixmap());
+    image_ = picture;
+    imageOwnSize_ = picture.size();
+    imageShown_ = !picture.isNull();
+}
+
+void PictureBox::setJpeg(const QByteArray& jpeg)
+{
+    setPicture(QPixmap());  // empty until the new picture is whole
+    if (!decoder_)
+        decoder_ = std::make_unique<db::JpegDecoder>();
+    const bool proportional = fit_ == Fit::ProportionalCentred || fit_ == Fit::ProportionalTopLeft;
+    imageOwnSize_ = decoder_->decode(jpeg, image_, proportional ? size() : QSize());
+    imageShown_ = true;
 }
 
 void PictureBox::clear()
 {
     setPicture(QPixmap());
+}
+
+QSize PictureBox::pictureSize() const
+{
+    return imageShown_ ? imageOwnSize_ : picture_.deviceIndependentSize().toSize();
+}
+
+QImage PictureBox::shownImage() const
+{
+    return imageShown_ ? image_ : picture_.toImage();
 }
 
 void PictureBox::setMouseEnabled(bool enabled)
@@ -40,9 +74,9 @@ void PictureBox::setMouseEnabled(bool enabled)
 
 QRect PictureBox::pictureRect() const
 {
-    if (picture_.isNull())
+    if (!hasPicture())
         return {};
-    const QSize own = picture_.deviceIndependentSize().toSize();
+    const QSize own = pictureSize();
     switch (fit_) {
     case Fit::OwnSize:
         return QRect(QPoint(0, 0), own);
@@ -61,6 +95,17 @@ QRect PictureBox::pictureRect() const
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
+    if (imageShown_) {
+        const QRect target = pictureRect();
+        if (target.size() == image_.size()) {
+            QPainter(this).drawImage(target.topLeft(), image_);
+            return;
+        }
+        if (scaledImage_.size() != target.size())
+            scaledImage_ = image_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPainter(this).drawImage(target.topLeft(), scaledImage_);
+        return;
+    }
     if (picture_.isNull())
         return;
     const QRect target = pictureRect();
