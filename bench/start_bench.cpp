@@ -106,7 +106,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: start_bench RUN_FOLDER BENCH_FOLDER [REPETITIONS]\n");
         return 2;
     }
-    const std::string run = argv[1], bench = argv[2];
+    char* runAbs = realpath(argv[1], nullptr);
+    char* benchAbs = realpath(argv[2], nullptr);
+    if (!runAbs || !benchAbs) {
+        std::fprintf(stderr, "start_bench: no such folder\n");
+        return 2;
+    }
+    const std::string run = runAbs, bench = benchAbs;  // the programs start in the run folder
+    free(runAbs);
+    free(benchAbs);
     const int reps = argc > 3 ? std::atoi(argv[3]) : 15;
     std::vector<double> startP, startF, rssP, rssF, examP, examF;
     int failures = 0;

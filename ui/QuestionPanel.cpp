@@ -1,6 +1,10 @@
 #include "ui/QuestionPanel.h"
 
+#include "data/Database.h"
+#include "data/Jpeg.h"
 #include "ui/Art.h"
+
+#include <utility>
 
 namespace ui {
 namespace {
@@ -44,6 +48,44 @@ QuestionPanel::QuestionPanel(QWidget* parent) : QWidget(parent)
     imgNastepny = makeButton(this, QRect(800, 374, 95, 47), QStringLiteral("panel/nastepny"));
     imgOstatni = makeButton(this, QRect(912, 374, 95, 47), QStringLiteral("panel/ostatni"));
     imgZakoncz = makeButton(this, QRect(800, 318, 207, 47), QStringLiteral("panel/zakoncz"));
+}
+
+void QuestionPanel::showTexts(const db::Query& pytanie)
+{
+    lblPytanie->setText(pytanie.asString(QStringLiteral("pyt_tresc")));
+    lblOdpA->setText(pytanie.asString(QStringLiteral("odpa_tresc")));
+    lblOdpB->setText(pytanie.asString(QStringLiteral("odpb_tresc")));
+    lblOdpC->setText(pytanie.asString(QStringLiteral("odpc_tresc")));
+}
+
+// Keeping the previous question's picture beside this question's text would mislead: a
+// picture that fails leaves the box empty.
+void QuestionPanel::showPicture(const db::Query& zdjecie)
+{
+    pictureError_ = nullptr;
+    if (zdjecie.rowCount() < 1 || zdjecie.asInteger(QStringLiteral("zdjecie_id")) == 0) {
+        imgObrazek->clear();
+        return;
+    }
+    try {
+        imgObrazek->setJpeg(zdjecie.asBytes(QStringLiteral("DANE")));
+    } catch (const db::JpegError&) {
+        pictureError_ = std::current_exception();
+    }
+}
+
+void QuestionPanel::reportPictureError()
+{
+    if (auto e = std::exchange(pictureError_, nullptr))
+        std::rethrow_exception(e);
+}
+
+void QuestionPanel::showNavigation(bool back, bool forward)
+{
+    imgPierwszy->setVisible(back);
+    imgPoprzedni->setVisible(back);
+    imgNastepny->setVisible(forward);
+    imgOstatni->setVisible(forward);
 }
 
 }  // namespace ui

@@ -5,7 +5,13 @@
 
 #include "ui/Widgets.h"
 
+namespace db {
+class Query;
+}
+
 #include <QWidget>
+
+#include <exception>
 
 namespace ui {
 
@@ -36,6 +42,21 @@ public:
     // Answer box and letter of "A", "B" or "C" (index 0-2).
     PictureBox* answerBox(int i) const { return i == 0 ? imgA : i == 1 ? imgB : imgC; }
     FixedLabel* letter(int i) const { return i == 0 ? lblA : i == 1 ? lblB : lblC; }
+
+    // The current row's question and answer texts (pyt_tresc, odpa_tresc..odpc_tresc).
+    void showTexts(const db::Query& pytanie);
+    // The picture query's current row decoded into imgObrazek; emptied when there is no row or
+    // its zdjecie_id is 0. A picture that cannot be decoded leaves the box empty and its error
+    // waits for reportPictureError, so the rest of the question still loads.
+    void showPicture(const db::Query& zdjecie);
+    // Throws the error of the last picture that could not be decoded, once; the screens call it
+    // when a question has loaded completely (texts, marks, buttons, tile).
+    void reportPictureError();
+    // First/previous and next/last buttons shown or hidden in pairs.
+    void showNavigation(bool back, bool forward);
+
+private:
+    std::exception_ptr pictureError_;
 };
 
 }  // namespace ui

@@ -24,6 +24,7 @@ void PictureBox::dropImage()
 {
     imageShown_ = false;
     scaledImage_ = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void PictureBox::setPicture(const QPixmap& picture)
@@ -31,6 +32,10 @@ void PictureBox::setPicture(const QPixmap& picture)
     dropImage();
     picture_ = picture;
     scaled_ = QPixmap();
+    // An opaque picture that fills the box (a screen's background) spares painting what lies
+    // below it.
+    if (!picture_.isNull() && !picture_.hasAlphaChannel() && pictureRect() == rect())
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
     update();
 }
 
@@ -50,6 +55,9 @@ void PictureBox::setJpeg(const QByteArray& jpeg)
     const bool proportional = fit_ == Fit::ProportionalCentred || fit_ == Fit::ProportionalTopLeft;
     imageOwnSize_ = decoder_->decode(jpeg, image_, proportional ? size() : QSize());
     imageShown_ = true;
+    // A decoded picture has no transparent pixels: when it fills the box, nothing below it
+    // needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent, pictureRect() == rect());
 }
 
 void PictureBox::clear()
