@@ -4,6 +4,8 @@
 //   start_bench RUN_FOLDER BENCH_FOLDER [REPETITIONS]
 // Figures: process start to the first paint of the start screen; peak RSS at that moment; peak
 // RSS once a moped-card exam is on screen (bench/exam_probe: the program's own screens).
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,9 +70,16 @@ Sample Run(const std::string& dir, std::vector<std::string> args, const std::str
     if (rc == 0) {
         std::string text;
         char buf[256];
-        ssize_t n;
-        while ((n = read(out[0], buf, sizeof buf)) > 0)
+        pollfd pfd{out[0], POLLIN, 0};
+        // A program that never paints is killed (SIGKILL: the engine's own SIGTERM handler
+        // would keep it alive) and gives no figure.
+        while (poll(&pfd, 1, 60000) > 0) {
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
             text.append(buf, size_t(n));
+        }
+        kill(pid, SIGKILL);
         long long painted = 0, rssKb = 0;
         if (std::sscanf(text.c_str(), "%lld %lld", &painted, &rssKb) == 2) {
             s.ms = double(painted - start) / 1e6;
