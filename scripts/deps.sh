@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   imagemagick
   xvfb xauth
+  cups printer-driver-cups-pdf unrtf poppler-utils
   clang libclang-rt-dev
 )
 

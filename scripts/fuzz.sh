@@ -6,12 +6,13 @@
 #
 # Each target NAME has
 #   fuzz/NAME_fuzz.cpp          the target (LLVMFuzzerTestOneInput)
-#   fuzz/seeds/NAME/            its seed corpus, committed (optional)
+#   fuzz/corpus/NAME/           its seed corpus, committed (optional)
 #   fuzz/regressions/NAME/      inputs that once crashed it, committed; the normal test suite
 #                               replays them
-# Adding a target, e.g. the certificate's RTF reader: drop fuzz/rtf_fuzz.cpp and add one line
-#   set(FUZZ_SOURCES_rtf ${SRC}/printout/<the reader>.cpp ...)
-# to fuzz/CMakeLists.txt; this script finds it by its name (seeds in fuzz/seeds/rtf/ if any).
+# Adding a target: drop fuzz/NAME_fuzz.cpp and add one line naming the product sources it needs
+#   set(FUZZ_SOURCES_NAME ${SRC}/dir/File.cpp ...)
+# to fuzz/CMakeLists.txt (the certificate's RTF reader came in that way); this script finds it
+# by its name, with its seeds in fuzz/corpus/NAME/ if any.
 #
 # A crash fails the run and its input is kept as fuzz/regressions/NAME/crash-<hash>: commit it
 # with the fix, and add its replay to the test suite if the target is new.
@@ -34,7 +35,7 @@ for bin in "$BUILD"/*_fuzz; do
   regressions="fuzz/regressions/$name"
   mkdir -p "$corpus" "$regressions"
   seeds=()
-  [[ -d fuzz/seeds/$name ]] && seeds+=("fuzz/seeds/$name")
+  [[ -d fuzz/corpus/$name ]] && seeds+=("fuzz/corpus/$name")
   echo "fuzz: $name for ${SECONDS_PER_TARGET}s"
   if ! "$bin" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$regressions/" "$corpus" "${seeds[@]}" "$regressions" 2>"$BUILD/$name.log"; then

@@ -15,7 +15,7 @@ namespace {
 QStringList Inputs(const QString& target)
 {
     QStringList files;
-    for (const QString& folder : {QStringLiteral("fuzz/regressions/"), QStringLiteral("fuzz/seeds/")}) {
+    for (const QString& folder : {QStringLiteral("fuzz/regressions/"), QStringLiteral("fuzz/corpus/")}) {
         const QDir dir(QDir(sourceDir()).filePath(folder + target));
         for (const QString& name : dir.entryList(QDir::Files))
             files << dir.filePath(name);
