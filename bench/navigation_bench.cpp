@@ -201,7 +201,7 @@ void BM_NavigateReview(benchmark::State& state)
     });
 }
 
-// Enough steps for three passes over the shipped bank (331 questions).
+// Enough steps for two passes over the shipped bank (451 questions); each step is counted.
 void Passes(benchmark::internal::Benchmark* b)
 {
     b->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
