@@ -8,6 +8,7 @@
 #include "data/UDataMod.h"
 #include "exam/UProc.h"
 #include "exam/UTest.h"
+#include "learning/UNauka.h"
 #include "results/UPrzeglad.h"
 
 #include <QApplication>
@@ -113,10 +114,9 @@ double Percentile(std::vector<double> v, double p)
 // (1..20, cycling) and clicks the button that reaches it; the repaint follows. Floor and step
 // alternate which goes first, so neither always meets the caches the other warmed.
 template <typename Show>
-void Navigate(benchmark::State& state, QWidget& screen, Show show)
+void Navigate(benchmark::State& state, QWidget& screen, Show show, std::vector<int> ids = AllQuestionIds())
 {
     Floor floor;
-    const std::vector<int> ids = AllQuestionIds();
     screen.show();
     QApplication::processEvents();
     std::vector<double> steps, floors, stepsWall, floorsWall;
@@ -201,6 +201,36 @@ void BM_NavigateReview(benchmark::State& state)
     });
 }
 
+// The learning screen's selection of every question of the card, step by step (the floor
+// follows the row the screen moves to).
+void BM_NavigateLearning(benchmark::State& state)
+{
+    ShippedBank();
+    Proc.RodzajTestu = 1;
+    TfrmNauka frm;
+    frm.ibDSPytanie.open();
+    frm.ibDSZdjecie.open();
+    frm.ibDSPytanie.fetchAll();
+    Proc.LiczbaRekordow = frm.ibDSPytanie.rowCount();
+    Proc.NaukaGotowa = true;
+    frm.show();
+    QApplication::processEvents();
+    std::vector<int> ids;  // the selection's order, read before the timing
+    for (int r = 1; r <= frm.ibDSPytanie.rowCount(); ++r) {
+        frm.ibDSPytanie.moveTo(r);
+        ids.push_back(frm.ibDSPytanie.asInteger(QStringLiteral("pyt_id")));
+    }
+    frm.imgPierwszyClick();
+    std::vector<int> order(ids.begin() + 1, ids.end());
+    order.push_back(ids.front());  // the first step goes from row 1 to row 2
+    Navigate(
+        state, frm,
+        [&](int, int) {
+            emit(Proc.NrRekordu >= Proc.LiczbaRekordow ? frm.panel->imgPierwszy : frm.panel->imgNastepny)->clicked();
+        },
+        order);
+}
+
 // Enough steps for two passes over the shipped bank (451 questions); each step is counted.
 void Passes(benchmark::internal::Benchmark* b)
 {
@@ -209,5 +239,6 @@ void Passes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_NavigateExam)->Apply(Passes);
 BENCHMARK(BM_NavigateReview)->Apply(Passes);
+BENCHMARK(BM_NavigateLearning)->Apply(Passes);
 
 }  // namespace
