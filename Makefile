@@ -25,8 +25,10 @@ package: deps
 	cd $(BUILD) && cpack -G DEB
 	cp $(BUILD)/deb/trasolin_*_amd64.deb .
 
+# Speed and memory against their floors; heavy, never part of the tests.
 bench: build
 	$(BUILD)/bench/trasolin_bench
+	xvfb-run -a $(BUILD)/bench/start_bench $(BUILD)/run $(BUILD)/bench 15
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,6 @@
 #include "app/AppInit.h"
 
+#include "app/Probe.h"
 #include "data/Settings.h"
 #include "ui/Art.h"
 #include "ui/Platform.h"
@@ -27,6 +28,7 @@ void initApplication()
     QApplication::setApplicationVersion(QStringLiteral(TRASOLIN_VERSION));
     ui::installFontSubstitutes();
     QApplication::setWindowIcon(QIcon(ui::art::picture(QStringLiteral("start/ikona"), QSize(64, 64))));
+    installProbeIfAsked();
 }
 
 }  // namespace trasolin

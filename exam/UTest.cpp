@@ -131,6 +131,8 @@ void TfrmTest::FormShow()
     });
     if (!rozpoczety)
         ZamknijPozniej();
+    else
+        ui::guard([this] { panel->reportPictureError(); });  // the exam goes on without it
 }
 
 void TfrmTest::RozpocznijTest()
@@ -189,7 +191,8 @@ void TfrmTest::PokazPytanie()
     WczytajZdjecie();
 }
 
-// A picture that cannot be decoded leaves the box showing what it showed before.
+// A picture that cannot be decoded leaves the box empty; its error is reported once the
+// question has loaded.
 void TfrmTest::WczytajZdjecie()
 {
     panel->showPicture(ibDSZdjecie);
@@ -234,6 +237,7 @@ void TfrmTest::Przejdz(int nowyNr)
     WczytajPytanie(Proc.Losowanie[NrPytania].PytId);
     UstawPrzyciski();
     UstawKafelek(true);
+    panel->reportPictureError();
 }
 
 void TfrmTest::keyPressEvent(QKeyEvent* e)

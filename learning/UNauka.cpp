@@ -249,6 +249,7 @@ void TfrmNauka::ibDSPytanieAfterScroll()
         throw;
     }
     UstawPrzyciski();
+    panel->reportPictureError();  // a picture that could not be decoded, once all else is shown
 }
 
 // With no question (an empty selection) the screen is empty: nothing to read, mark or check.

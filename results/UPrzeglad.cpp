@@ -105,6 +105,7 @@ void TfrmPrzeglad::FormShow()
     UstawPrzyciski();
     UstawKafelki();
     UstawKafelek(true);
+    panel->reportPictureError();
 }
 
 void TfrmPrzeglad::WczytajPytanie(int PytId)
@@ -178,6 +179,7 @@ void TfrmPrzeglad::Przejdz(int nowyNrPyt)
     WczytajPytanie(Proc.Losowanie[NrPyt].PytId);
     UstawPrzyciski();
     UstawKafelek(true);
+    panel->reportPictureError();
 }
 
 void TfrmPrzeglad::imgPierwszyClick()

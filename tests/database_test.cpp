@@ -226,17 +226,71 @@ TEST(DatabaseConnection, ReadOnlyDatabaseIsReadWithoutChange)
     EXPECT_EQ(hash(), before);
 }
 
-TEST(Jpeg, DamagedOrEmptyPicturesRaiseTheDecodersText)
+// A JPEG whose frame header declares another size than its data holds.
+QByteArray withDeclaredSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height & 0xff);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width & 0xff);
+    return jpeg;
+}
+
+TEST(Jpeg, DamagedEmptyOrOversizedPicturesRaiseAClearError)
 {
     const QByteArray good = makeJpeg(40, 30, Qt::blue);
     EXPECT_EQ(db::decodeJpeg(good).size(), QSize(40, 30));
-    EXPECT_THROW(db::decodeJpeg(QByteArray()), db::JpegError);
-    EXPECT_THROW(db::decodeJpeg(QByteArray("GIF89a not a jpeg at all")), db::JpegError);
-    EXPECT_THROW(db::decodeJpeg(good.left(good.size() / 2)), db::JpegError);
-    try {
-        db::decodeJpeg(QByteArray("\xff\xd8 junk", 7));
-    } catch (const db::JpegError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("JPEG"));
+    EXPECT_EQ(db::decodeJpeg(good).format(), QImage::Format_RGB32);
+    const QByteArray tiny = makeJpeg(8, 8, Qt::red);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", QByteArray(), "holds no data"},
+        {"not a JPEG", QByteArray("GIF89a not a jpeg at all"), "JPEG error: "},
+        {"cut in half", good.left(good.size() / 2), "JPEG error: "},
+        {"a start marker and junk", QByteArray("\xff\xd8 junk", 7), "JPEG error: "},
+        // A few hundred bytes must not reserve gigabytes before failing.
+        {"65000 x 65000 declared", withDeclaredSize(tiny, 65000, 65000), "declares 65000 x 65000 pixels"},
+        {"a side too long", withDeclaredSize(tiny, 20000, 100), "declares 20000 x 100 pixels"},
+        {"too many pixels", withDeclaredSize(tiny, 9000, 9000), "declares 9000 x 9000 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            db::decodeJpeg(c.bytes, QSize(539, 400));
+            ADD_FAILURE() << "decoded";
+        } catch (const db::JpegError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.message));
+        }
+    }
+}
+
+// Large pictures are decoded at the smallest libjpeg-turbo factor that still covers the box, so
+// fitting them into it only ever shrinks; small ones at their own size.
+TEST(Jpeg, DecodesAtTheSmallestScaleThatCoversTheBox)
+{
+    const QSize box(539, 400);
+    const struct {
+        QSize own, decoded;
+    } cases[] = {
+        {{539, 400}, {539, 400}},    // the bank's pictures: as they are
+        {{200, 100}, {200, 100}},    // never enlarged
+        {{640, 480}, {560, 420}},    // 7/8: fitted 533 x 400
+        {{1078, 800}, {539, 400}},   // 1/2 exactly
+        {{1600, 1200}, {600, 450}},  // 3/8; 1/4 would fall short of 533 x 400
+        {{8000, 8000}, {1000, 1000}},
+        {{4000, 100}, {1000, 25}},   // 1/4: 1/8 leaves 500 x 13, narrower than the fitted 539 x 13
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::decodedSize(c.own, box), c.decoded) << c.own.width() << "x" << c.own.height();
+    EXPECT_EQ(db::decodedSize({640, 480}, {}), QSize(640, 480)) << "no box: own size";
+    for (QSize own : {QSize(1600, 1200), QSize(640, 480)}) {
+        const QImage img = db::decodeJpeg(makeJpeg(own.width(), own.height(), Qt::green), box);
+        EXPECT_EQ(img.size(), db::decodedSize(own, box));
+        EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2).green(), 255);
     }
 }
 

@@ -29,7 +29,8 @@ namespace {
 
 // Questions 101-120 of card R (101-110 in group 1, quota 3; 111-120 in group 2, quota 2),
 // 121-125 of card M. 101 and 105 have pictures, 102 has none, 103's picture row is missing;
-// the inactive 130 has a picture that is no JPEG (the draw never picks it).
+// the inactive 130 has a picture that is no JPEG and the inactive 131 a JPEG cut short (the
+// draw never picks them).
 class ExamScreenTest : public TrasolinTest {
 protected:
     static void SetUpTestSuite()
@@ -46,9 +47,12 @@ protected:
         for (int id = 121; id <= 125; ++id)
             bank->question(id, "M", 3, QString::fromLatin1(ok[id % 5]));
         bank->question(130, "R", 1, "A", /*status*/ 0, /*picture*/ 30);
+        bank->question(131, "M", 3, "AC", /*status*/ 0, /*picture*/ 31);
         bank->picture(1, makeJpeg(640, 480, Qt::red));
         bank->picture(5, makeJpeg(200, 100, Qt::blue));
         bank->picture(30, QByteArray("GIF89a, not a JPEG"));
+        const QByteArray whole = makeJpeg(539, 400, Qt::green);
+        bank->picture(31, whole.left(whole.size() * 2 / 3));
         bank->finish();
     }
     static void TearDownTestSuite()
@@ -337,7 +341,7 @@ TEST_F(ExamScreenTest, PictureBoxNeverKeepsAStalePicture)
 {
     auto frm = startedExam(0, {101, 102, 103, 105, 130});
     ui::PictureBox* box = frm->panel->imgObrazek;
-    auto shows = [&](QSize size) { return box->hasPicture() && box->picture().size() == size; };
+    auto shows = [&](QSize size) { return box->hasPicture() && box->pictureSize() == size; };
     EXPECT_TRUE(shows({640, 480}));
     EXPECT_EQ(box->pictureRect(), QRect(3, 0, 533, 400)) << "scaled to fit, proportions kept, centred";
     frm->imgNastepnyClick();  // picture id 0
@@ -351,15 +355,63 @@ TEST_F(ExamScreenTest, PictureBoxNeverKeepsAStalePicture)
     EXPECT_TRUE(shows({200, 100}));
     EXPECT_TRUE(testPlatform().messages.isEmpty());
 
-    // A picture that is no JPEG: reported; the box keeps what it showed and the move stops there.
+    // A picture that is no JPEG: reported once, after the move has completed; the box is empty.
     ui::guard([&] { frm->imgNastepnyClick(); });
     EXPECT_EQ(testPlatform().messages.size(), 1);
-    EXPECT_TRUE(shows({200, 100}));
+    EXPECT_FALSE(box->hasPicture());
     EXPECT_EQ(frm->NrPytania, 5);
     EXPECT_EQ(frm->panel->lblPytanie->text(), QStringLiteral("Pytanie 130?"));
     EXPECT_EQ(tileLook(*frm, 4), QStringLiteral("zwykly"));
-    EXPECT_EQ(tileLook(*frm, 5), QStringLiteral("zwykly"));
+    EXPECT_EQ(tileLook(*frm, 5), QStringLiteral("biezacy"));
 }
+
+// A JPEG cut short on a moped question: the old picture must not stay beside the new text, the
+// marks must be the new question's, and a click must record only what was clicked there.
+TEST_F(ExamScreenTest, CutPictureLeavesTheBoxEmptyAndTheQuestionLoadsWhole)
+{
+    auto frm = startedExam(1, {101, 131, 102});
+    ui::PictureBox* box = frm->panel->imgObrazek;
+    ASSERT_TRUE(box->hasPicture());
+    frm->imgAClick();
+    frm->imgBClick();
+    ASSERT_EQ(Proc.Losowanie[1].Udzielona, QStringLiteral("AB"));
+
+    ui::guard([&] { frm->imgNastepnyClick(); });
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("JPEG"));
+    EXPECT_EQ(frm->NrPytania, 2);
+    EXPECT_EQ(frm->panel->lblPytanie->text(), QStringLiteral("Pytanie 131?"));
+    EXPECT_FALSE(box->hasPicture()) << "question 1's picture beside question 2's text";
+    EXPECT_EQ(markers(*frm), QString()) << "question 1's marks on question 2";
+    EXPECT_EQ(tileLook(*frm, 1), QStringLiteral("odpowiedziany"));
+    EXPECT_EQ(tileLook(*frm, 2), QStringLiteral("biezacy"));
+    EXPECT_EQ(buttons(*frm), QStringLiteral("FPNLZ"));
+    frm->imgCClick();
+    EXPECT_EQ(Proc.Losowanie[2].Udzielona, QStringLiteral("C")) << "letters never clicked on question 2";
+
+    frm->imgNastepnyClick();  // no picture: nothing more to report
+    EXPECT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_FALSE(box->hasPicture());
+    ui::guard([&] { frm->imgPoprzedniClick(); });
+    EXPECT_EQ(testPlatform().messages.size(), 2);
+    EXPECT_EQ(markers(*frm), QStringLiteral("C"));
+}
+
+// The same picture on the first question: reported, and the exam stays open on it.
+TEST_F(ExamScreenTest, CutPictureOnTheFirstQuestionIsReportedAndTheExamGoesOn)
+{
+    auto frm = startedExam(1, {131});
+    QCoreApplication::processEvents();  // a start that failed would close the screen here
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_FALSE(frm->isClosed());
+    EXPECT_EQ(frm->NrPytania, 1);
+    EXPECT_EQ(frm->panel->lblPytanie->text(), QStringLiteral("Pytanie 131?"));
+    EXPECT_FALSE(frm->panel->imgObrazek->hasPicture());
+    EXPECT_EQ(tileLook(*frm, 1), QStringLiteral("biezacy"));
+    EXPECT_EQ(buttons(*frm), QStringLiteral("--NLZ"));
+}
+
+
 
 // Without the marker file a click stops where the load fails; so does a move that restores it.
 TEST_F(ExamScreenTest, MissingMarkerFileStopsTheHandler)

@@ -4,6 +4,7 @@
 #include "results/UPrzeglad.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
+#include "ui/ErrorReport.h"
 
 #include <QFile>
 #include <QTest>
@@ -79,7 +80,10 @@ protected:
         for (int id = 101; id <= 120; ++id)
             bank.question(id, id <= 115 ? "R" : "M", std::nullopt, "B", 1,
                           id == 103 ? 7 : id == 104 ? 99 /* no such picture row */ : 0);
+        bank.question(130, "R", std::nullopt, "B", 0, 8);
         bank.picture(7, makeJpeg(64, 48, Qt::red));
+        const QByteArray whole = makeJpeg(539, 400, Qt::green);
+        bank.picture(8, whole.left(whole.size() * 2 / 3));  // a JPEG cut short
         bank.finish();
         Proc.KolorLitery = 0x800000;
         Proc.KolorWskazania = 0x0080FF;
@@ -230,6 +234,36 @@ TEST_F(ReviewTest, MovingThroughTheExam)
     QTest::mouseClick(frm->panel->imgOstatni, Qt::LeftButton);
     EXPECT_EQ(frm->NrPyt, 15);
     EXPECT_TRUE(testPlatform().messages.isEmpty());
+}
+
+// A picture that cannot be decoded: reported once the question has loaded whole, with an
+// empty picture box, that question's marks and message, and the tiles moved on.
+TEST_F(ReviewTest, CutPictureLeavesTheBoxEmptyAndTheQuestionLoadsWhole)
+{
+    bicycleExam();
+    Proc.Losowanie[4] = {103, QStringLiteral("B"), QStringLiteral("B")};  // with a picture
+    Proc.Losowanie[5] = {130, QStringLiteral("B"), QStringLiteral("A")};  // its picture cut short
+    auto frm = open(4);
+    ASSERT_TRUE(frm->panel->imgObrazek->hasPicture());
+    ASSERT_EQ(markers(*frm), "B");
+    ui::guard([&] { frm->imgNastepnyClick(); });
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_EQ(frm->NrPyt, 5);
+    EXPECT_EQ(frm->panel->lblPytanie->text(), QStringLiteral("Pytanie 130?"));
+    EXPECT_FALSE(frm->panel->imgObrazek->hasPicture()) << "question 4's picture beside question 5's text";
+    EXPECT_EQ(markers(*frm), "A");
+    EXPECT_EQ(frm->lblKomunikat->text(), QStringLiteral("Odpowiedź prawidłowa to B"));
+    EXPECT_EQ(buttons(*frm), "1111");
+    expectTiles(*frm);
+    frm->imgNastepnyClick();
+    EXPECT_EQ(testPlatform().messages.size(), 1);
+
+    // Opened on that question: the same, from the show.
+    auto second = open(5);
+    EXPECT_EQ(testPlatform().messages.size(), 2);
+    EXPECT_FALSE(second->panel->imgObrazek->hasPicture());
+    EXPECT_EQ(markers(*second), "A");
+    expectTiles(*second);
 }
 
 TEST_F(ReviewTest, ReadOnlyColoursAndNothingInTheExamStateChanges)

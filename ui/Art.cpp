@@ -8,6 +8,7 @@
 #include <QSvgRenderer>
 
 #include <stdexcept>
+#include <utility>
 
 namespace ui::art {
 
@@ -36,7 +37,8 @@ QPixmap picture(const QString& name, QSize size)
     p.setRenderHint(QPainter::Antialiasing);
     svg.render(&p);
     p.end();
-    QPixmap pm = QPixmap::fromImage(img);
+    // Converted in place: a full-window picture is never held twice.
+    QPixmap pm = QPixmap::fromImage(std::move(img));
     pm.setDevicePixelRatio(dpr);
     cache.insert(key, pm);
     return pm;

@@ -1,7 +1,9 @@
 #include "ui/PictureFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 
 namespace ui {
@@ -37,16 +39,33 @@ QString resolvePictureFile(const QString& name)
     return resolved;
 }
 
+// Read anew on every call, but decoded again only when the file has changed: a marker shown on
+// every move costs a look at the file, not a GIF decode.
 QPixmap loadPictureFile(const QString& name)
 {
+    struct Loaded {
+        QDateTime modified;
+        qint64 size = -1;
+        QPixmap picture;
+    };
+    static QHash<QString, Loaded> loaded;
     const QString path = resolvePictureFile(name);
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        const QString key = info.absoluteFilePath();
+        const auto it = loaded.constFind(key);
+        if (it != loaded.constEnd() && it->modified == info.lastModified() && it->size == info.size())
+            return it->picture;
+    }
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
         throw PictureFileError(QStringLiteral("Cannot open file \"%1\". %2")
                                    .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reader.errorString())
                                    .toStdString());
-    return QPixmap::fromImage(image);
+    const QPixmap picture = QPixmap::fromImage(image);
+    loaded.insert(info.absoluteFilePath(), {info.lastModified(), info.size(), picture});
+    return picture;
 }
 
 }  // namespace ui

@@ -6,6 +6,8 @@
 #include "ui/Art.h"
 #include "ui/PictureFile.h"
 
+#include <utility>
+
 namespace ui {
 namespace {
 
@@ -124,12 +126,26 @@ void QuestionPanel::clearTexts()
         l->setText(QString());
 }
 
+// Keeping the previous question's picture beside this question's text would mislead: a
+// picture that fails leaves the box empty.
 void QuestionPanel::showPicture(const db::Query& zdjecie)
 {
-    if (zdjecie.rowCount() >= 1 && zdjecie.asInteger(QStringLiteral("zdjecie_id")) != 0)
-        imgObrazek->setPicture(db::decodeJpeg(zdjecie.asBytes(QStringLiteral("DANE"))));
-    else
+    pictureError_ = nullptr;
+    if (zdjecie.rowCount() < 1 || zdjecie.asInteger(QStringLiteral("zdjecie_id")) == 0) {
         imgObrazek->clear();
+        return;
+    }
+    try {
+        imgObrazek->setJpeg(zdjecie.asBytes(QStringLiteral("DANE")));
+    } catch (const db::JpegError&) {
+        pictureError_ = std::current_exception();
+    }
+}
+
+void QuestionPanel::reportPictureError()
+{
+    if (auto e = std::exchange(pictureError_, nullptr))
+        std::rethrow_exception(e);
 }
 
 void QuestionPanel::showNavigation(bool back, bool forward)

@@ -11,6 +11,8 @@ class Query;
 
 #include <QWidget>
 
+#include <exception>
+
 namespace ui {
 
 class QuestionPanel : public QWidget {
@@ -46,8 +48,12 @@ public:
     // No question: empty question and answer texts.
     void clearTexts();
     // The picture query's current row decoded into imgObrazek; emptied when there is no row or
-    // its zdjecie_id is 0.
+    // its zdjecie_id is 0. A picture that cannot be decoded leaves the box empty and its error
+    // waits for reportPictureError, so the rest of the question still loads.
     void showPicture(const db::Query& zdjecie);
+    // Throws the error of the last picture that could not be decoded, once; the screens call it
+    // when a question has loaded completely (texts, marks, buttons, tile).
+    void reportPictureError();
     // First/previous and next/last buttons shown or hidden in pairs.
     void showNavigation(bool back, bool forward);
 
@@ -64,6 +70,9 @@ public:
     // empties the other boxes, the emptying first: a marker file that cannot be read leaves
     // the letters it was to mark unmarked, never a stale mark.
     void showMarks(const QString& letters);
+
+private:
+    std::exception_ptr pictureError_;
 };
 
 }  // namespace ui

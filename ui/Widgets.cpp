@@ -1,5 +1,7 @@
 #include "ui/Widgets.h"
 
+#include "data/Jpeg.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEnterEvent>
@@ -20,11 +22,25 @@ PictureBox::PictureBox(QWidget* parent, QRect geometry, Fit fit) : QWidget(paren
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+PictureBox::~PictureBox() = default;
+
+void PictureBox::dropImage()
+{
+    imageShown_ = false;
+    scaledImage_ = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
 void PictureBox::setPicture(const QPixmap& picture)
 {
     const bool wasMarked = hasPicture();
+    dropImage();
     picture_ = picture;
     scaled_ = QPixmap();
+    // An opaque picture that fills the box (a screen's background) spares painting what lies
+    // below it.
+    if (!picture_.isNull() && !picture_.hasAlphaChannel() && pictureRect() == rect())
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
     update();
     if (checkable_ && wasMarked != hasPicture() && QAccessible::isActive()) {
         QAccessible::State changed;
@@ -36,12 +52,38 @@ void PictureBox::setPicture(const QPixmap& picture)
 
 void PictureBox::setPicture(const QImage& picture)
 {
-    setPicture(QPixmap::fromImage(picture));
+    setPicture(QPixmap());
+    image_ = picture;
+    imageOwnSize_ = picture.size();
+    imageShown_ = !picture.isNull();
+}
+
+void PictureBox::setJpeg(const QByteArray& jpeg)
+{
+    setPicture(QPixmap());  // empty until the new picture is whole
+    if (!decoder_)
+        decoder_ = std::make_unique<db::JpegDecoder>();
+    const bool proportional = fit_ == Fit::ProportionalCentred || fit_ == Fit::ProportionalTopLeft;
+    imageOwnSize_ = decoder_->decode(jpeg, image_, proportional ? size() : QSize());
+    imageShown_ = true;
+    // A decoded picture has no transparent pixels: when it fills the box, nothing below it
+    // needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent, pictureRect() == rect());
 }
 
 void PictureBox::clear()
 {
     setPicture(QPixmap());
+}
+
+QSize PictureBox::pictureSize() const
+{
+    return imageShown_ ? imageOwnSize_ : picture_.deviceIndependentSize().toSize();
+}
+
+QImage PictureBox::shownImage() const
+{
+    return imageShown_ ? image_ : picture_.toImage();
 }
 
 void PictureBox::setMouseEnabled(bool enabled)
@@ -51,9 +93,9 @@ void PictureBox::setMouseEnabled(bool enabled)
 
 QRect PictureBox::pictureRect() const
 {
-    if (picture_.isNull())
+    if (!hasPicture())
         return {};
-    const QSize own = picture_.deviceIndependentSize().toSize();
+    const QSize own = pictureSize();
     switch (fit_) {
     case Fit::OwnSize:
         return QRect(QPoint(0, 0), own);
@@ -72,6 +114,17 @@ QRect PictureBox::pictureRect() const
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
+    if (imageShown_) {
+        const QRect target = pictureRect();
+        if (target.size() == image_.size()) {
+            QPainter(this).drawImage(target.topLeft(), image_);
+            return;
+        }
+        if (scaledImage_.size() != target.size())
+            scaledImage_ = image_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPainter(this).drawImage(target.topLeft(), scaledImage_);
+        return;
+    }
     if (picture_.isNull())
         return;
     const QRect target = pictureRect();

@@ -7,6 +7,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+
+namespace db {
+class JpegDecoder;
+}
 
 namespace ui {
 
@@ -22,11 +27,21 @@ public:
     };
 
     explicit PictureBox(QWidget* parent, QRect geometry, Fit fit = Fit::OwnSize);
+    ~PictureBox() override;
 
     void setPicture(const QPixmap& picture);
+    // Kept and drawn as it is, without a conversion.
     void setPicture(const QImage& picture);
+    // Decodes a JPEG into the box's own buffer, which it keeps from picture to picture, at the
+    // size its fit needs (see db::decodedSize). A picture that cannot be decoded leaves the box
+    // empty, never showing the picture before, and the decoder's error is thrown.
+    void setJpeg(const QByteArray& jpeg);
     void clear();
-    bool hasPicture() const { return !picture_.isNull(); }
+    bool hasPicture() const { return imageShown_ || !picture_.isNull(); }
+    // The picture's own size (a JPEG's as declared in its header, however it was decoded).
+    QSize pictureSize() const;
+    // What the box shows, at the size it holds it; null when empty.
+    QImage shownImage() const;
     const QPixmap& picture() const { return picture_; }
     Fit fit() const { return fit_; }
     // A disabled box takes no mouse input: clicks and hovers reach what lies below.
@@ -52,8 +67,16 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
+    void dropImage();
+
     QPixmap picture_;
     QPixmap scaled_;  // cache of the picture at its drawn size
+    // A picture held as an image (decoded JPEGs): its buffer outlives the picture for the next.
+    QImage image_;
+    QSize imageOwnSize_;
+    bool imageShown_ = false;
+    QImage scaledImage_;
+    std::unique_ptr<db::JpegDecoder> decoder_;
     Fit fit_;
     bool checkable_ = false;
 };
