@@ -1,6 +1,8 @@
 // Start-up: the toolkit, the application title, the start screen, the data module (configured,
-// not yet connected), then the event loop until the start screen closes.
+// not yet connected), then the event loop until the start screen closes or a signal ends the
+// program; then the connection and the engine are released.
 #include "app/AppInit.h"
+#include "app/QuitSignals.h"
 #include "app/UStart.h"
 #include "data/FbEngine.h"
 #include "data/UDataMod.h"
@@ -9,15 +11,21 @@
 
 int main(int argc, char** argv)
 {
-    db::prepareEngine();  // before anything can load the database engine
+    trasolin::ownQuitSignals();  // before the engine can load
+    db::prepareEngine();         // before anything can load the database engine
     QApplication app(argc, argv);
     trasolin::initApplication();
+    trasolin::listenForQuitSignals();
 
-    TfrmStart frmStart;
-    TDataMod dataMod(connectionSettings());
-    DataMod = &dataMod;
-    frmStart.show();
-    const int status = app.exec();
-    DataMod = nullptr;
+    int status = 0;
+    {
+        TfrmStart frmStart;
+        TDataMod dataMod(connectionSettings());
+        DataMod = &dataMod;
+        frmStart.show();
+        status = app.exec();
+        DataMod = nullptr;
+    }
+    db::shutdownEngine();
     return status;
 }

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   imagemagick
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()
