@@ -2,6 +2,7 @@
 
 #include "data/Statements.h"
 #include "data/UDataMod.h"
+#include "exam/Rules.h"
 
 #include <QSet>
 
@@ -53,18 +54,12 @@ QString Znacznik(int pytId)
     return QLatin1Char('[') + QString::number(pytId) + QLatin1Char(']');
 }
 
-// Correct letters of the pool's current row: every flagged letter for the moped card, the last
-// one for the bicycle card; a flag counts only when it is 1.
+// Correct letters of the pool's current row, by the rule of the card.
 QString Prawidlowa(const db::Query& q, Karta karta)
 {
-    QString litery;
-    if (q.asInteger(QStringLiteral("odpa_ok")) == 1)
-        litery += QLatin1Char('A');
-    if (q.asInteger(QStringLiteral("odpb_ok")) == 1)
-        litery += QLatin1Char('B');
-    if (q.asInteger(QStringLiteral("odpc_ok")) == 1)
-        litery += QLatin1Char('C');
-    return karta == Karta::Rowerowa ? litery.right(1) : litery;
+    return rules::correctLetters(karta == Karta::Rowerowa ? rules::Card::Bicycle : rules::Card::Moped,
+                                 q.asInteger(QStringLiteral("odpa_ok")), q.asInteger(QStringLiteral("odpb_ok")),
+                                 q.asInteger(QStringLiteral("odpc_ok")));
 }
 
 // Row numbers uniform over 1..C, from one generator seeded once for the pick (not per attempt).

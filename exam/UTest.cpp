@@ -1,8 +1,8 @@
 #include "exam/UTest.h"
 
-#include "data/Jpeg.h"
 #include "data/Statements.h"
 #include "data/UDataMod.h"
+#include "exam/Rules.h"
 #include "exam/UProc.h"
 #include "results/UWyniki.h"
 #include "ui/Art.h"
@@ -12,14 +12,11 @@
 
 #include <QMetaObject>
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-const QString kLitery[3] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
 
 const QString kZnacznik = QStringLiteral(".\\Grafika\\Zaznacz.gif");
 
@@ -187,26 +184,19 @@ void TfrmTest::WczytajPytanie(int PytId)
 
     const QString udzielona = Proc.Losowanie[NrPytania].Udzielona;
     for (int i = 0; i < 3; ++i)
-        PokazZnacznik(i, Rowerowy() ? udzielona == kLitery[i] : udzielona.contains(kLitery[i]));
+        PokazZnacznik(i, rules::isMarked(udzielona, i));
 }
 
 void TfrmTest::PokazPytanie()
 {
-    panel->lblPytanie->setText(ibDSPytanie.asString(QStringLiteral("pyt_tresc")));
-    panel->lblOdpA->setText(ibDSPytanie.asString(QStringLiteral("odpa_tresc")));
-    panel->lblOdpB->setText(ibDSPytanie.asString(QStringLiteral("odpb_tresc")));
-    panel->lblOdpC->setText(ibDSPytanie.asString(QStringLiteral("odpc_tresc")));
-    if (ibDSZdjecie.rowCount() >= 1 && ibDSZdjecie.asInteger(QStringLiteral("zdjecie_id")) != 0)
-        WczytajZdjecie();
-    else
-        panel->imgObrazek->clear();
+    panel->showTexts(ibDSPytanie);
+    WczytajZdjecie();
 }
 
 // A picture that cannot be decoded leaves the box showing what it showed before.
 void TfrmTest::WczytajZdjecie()
 {
-    const QImage obraz = db::decodeJpeg(ibDSZdjecie.asBytes(QStringLiteral("DANE")));
-    panel->imgObrazek->setPicture(obraz);
+    panel->showPicture(ibDSZdjecie);
 }
 
 void TfrmTest::PokazZnacznik(int litera, bool widoczny)
@@ -218,29 +208,18 @@ void TfrmTest::PokazZnacznik(int litera, bool widoczny)
         pole->clear();
 }
 
+// The marks shown are the state: the click applies the card's rule to them, and the answer
+// recorded is what is then shown.
 void TfrmTest::Zaznacz(int x)
 {
-    TLosowanie& pozycja = Proc.Losowanie[NrPytania];
-    const bool pokazany = panel->answerBox(x)->hasPicture();
-    if (Rowerowy()) {
-        if (pokazany) {
-            PokazZnacznik(x, false);
-            pozycja.Udzielona = QString();
-        } else {
-            for (int i = 0; i < 3; ++i)
-                if (i != x)
-                    PokazZnacznik(i, false);
-            PokazZnacznik(x, true);
-            pozycja.Udzielona = kLitery[x];
-        }
-        return;
-    }
-    PokazZnacznik(x, !pokazany);
-    QString udzielona;
+    QString shown;
     for (int i = 0; i < 3; ++i)
         if (panel->answerBox(i)->hasPicture())
-            udzielona += kLitery[i];
-    pozycja.Udzielona = udzielona;
+            shown += rules::letter(i);
+    const QString udzielona = rules::toggleMark(rules::cardOf(Proc.RodzajTestu), shown, x);
+    for (int i = 0; i < 3; ++i)
+        PokazZnacznik(i, rules::isMarked(udzielona, i));
+    Proc.Losowanie[NrPytania].Udzielona = udzielona;
 }
 
 void TfrmTest::Wskaz(int litera, bool nad)
@@ -263,36 +242,28 @@ void TfrmTest::Przejdz(int nowyNr)
 
 void TfrmTest::imgPierwszyClick()
 {
-    Przejdz(1);
+    Przejdz(rules::stepTo(rules::Step::First, NrPytania, Proc.LiczbaPytan));
 }
 
 void TfrmTest::imgPoprzedniClick()
 {
-    Przejdz(std::max(NrPytania - 1, 1));
+    Przejdz(rules::stepTo(rules::Step::Previous, NrPytania, Proc.LiczbaPytan));
 }
 
 void TfrmTest::imgNastepnyClick()
 {
-    Przejdz(std::min(NrPytania + 1, Proc.LiczbaPytan));
+    Przejdz(rules::stepTo(rules::Step::Next, NrPytania, Proc.LiczbaPytan));
 }
 
 void TfrmTest::imgOstatniClick()
 {
-    Przejdz(Proc.LiczbaPytan);
+    Przejdz(rules::stepTo(rules::Step::Last, NrPytania, Proc.LiczbaPytan));
 }
 
 void TfrmTest::UstawPrzyciski()
 {
-    bool wstecz = true;
-    bool dalej = true;
-    if (NrPytania == 1)
-        wstecz = false;
-    else if (NrPytania == Proc.LiczbaPytan)
-        dalej = false;
-    panel->imgPierwszy->setVisible(wstecz);
-    panel->imgPoprzedni->setVisible(wstecz);
-    panel->imgNastepny->setVisible(dalej);
-    panel->imgOstatni->setVisible(dalej);
+    const rules::Navigation nav = rules::navigation(NrPytania, Proc.LiczbaPytan);
+    panel->showNavigation(nav.back, nav.forward);
     panel->imgZakoncz->setVisible(true);
 }
 
@@ -325,11 +296,7 @@ void TfrmTest::timCzasTimer()
 
 void TfrmTest::PokazCzas()
 {
-    const int m = Proc.PozostaloSekund / 60;
-    const int s = Proc.PozostaloSekund % 60;
-    QString tekst = m < 10 ? QStringLiteral("0") + QString::number(m) : QString::number(m);
-    tekst += (s < 10 ? QStringLiteral(":0") : QStringLiteral(":")) + QString::number(s);
-    lblKomunikat->setText(tekst);
+    lblKomunikat->setText(rules::clockText(Proc.PozostaloSekund));
 }
 
 // The countdown stops before any window opens, so the exam is finished exactly once. The exam

@@ -1,14 +1,12 @@
 #include "results/UPrzeglad.h"
 
-#include "data/Jpeg.h"
 #include "data/Statements.h"
 #include "data/UDataMod.h"
+#include "exam/Rules.h"
 #include "exam/UProc.h"
 #include "ui/Art.h"
 #include "ui/ErrorReport.h"
 #include "ui/PictureFile.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -19,7 +17,7 @@ const QColor kNumberWrong(255, 40, 40);
 
 bool Dobra(const TLosowanie& pyt)
 {
-    return pyt.Udzielona == pyt.Prawidlowa;
+    return rules::answeredRight(pyt.Udzielona, pyt.Prawidlowa);
 }
 
 }  // namespace
@@ -115,11 +113,8 @@ void TfrmPrzeglad::WczytajPytanie(int PytId)
     PokazPytanie();
 
     const QString udzielona = Proc.Losowanie[NrPyt].Udzielona;
-    const bool moped = Proc.RodzajTestu != 0;
-    static const QString litery[3] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     for (int i = 0; i < 3; ++i) {
-        const bool zaznaczona = moped ? udzielona.contains(litery[i]) : udzielona == litery[i];
-        if (zaznaczona)
+        if (rules::isMarked(udzielona, i))
             panel->answerBox(i)->setPicture(ui::loadPictureFile(QStringLiteral(".\\Grafika\\Zaznacz.gif")));
         else
             panel->answerBox(i)->clear();
@@ -128,29 +123,19 @@ void TfrmPrzeglad::WczytajPytanie(int PytId)
 
 void TfrmPrzeglad::PokazPytanie()
 {
-    panel->lblPytanie->setText(ibDSPytanie.asString(QStringLiteral("pyt_tresc")));
-    panel->lblOdpA->setText(ibDSPytanie.asString(QStringLiteral("odpa_tresc")));
-    panel->lblOdpB->setText(ibDSPytanie.asString(QStringLiteral("odpb_tresc")));
-    panel->lblOdpC->setText(ibDSPytanie.asString(QStringLiteral("odpc_tresc")));
-    if (ibDSZdjecie.rowCount() >= 1 && ibDSZdjecie.asInteger(QStringLiteral("zdjecie_id")) != 0)
-        WczytajZdjecie();
-    else
-        panel->imgObrazek->clear();
+    panel->showTexts(ibDSPytanie);
+    WczytajZdjecie();
 }
 
 void TfrmPrzeglad::WczytajZdjecie()
 {
-    panel->imgObrazek->setPicture(db::decodeJpeg(ibDSZdjecie.asBytes(QStringLiteral("DANE"))));
+    panel->showPicture(ibDSZdjecie);
 }
 
 void TfrmPrzeglad::UstawPrzyciski()
 {
-    const bool pierwsze = NrPyt == 1;
-    const bool ostatnie = !pierwsze && NrPyt == Proc.LiczbaPytan;
-    panel->imgPierwszy->setVisible(!pierwsze);
-    panel->imgPoprzedni->setVisible(!pierwsze);
-    panel->imgNastepny->setVisible(!ostatnie);
-    panel->imgOstatni->setVisible(!ostatnie);
+    const rules::Navigation nav = rules::navigation(NrPyt, Proc.LiczbaPytan);
+    panel->showNavigation(nav.back, nav.forward);
 }
 
 bool TfrmPrzeglad::CzyPoprawna()
@@ -190,22 +175,22 @@ void TfrmPrzeglad::Przejdz(int nowyNrPyt)
 
 void TfrmPrzeglad::imgPierwszyClick()
 {
-    Przejdz(1);
+    Przejdz(rules::stepTo(rules::Step::First, NrPyt, Proc.LiczbaPytan));
 }
 
 void TfrmPrzeglad::imgPoprzedniClick()
 {
-    Przejdz(std::max(NrPyt - 1, 1));
+    Przejdz(rules::stepTo(rules::Step::Previous, NrPyt, Proc.LiczbaPytan));
 }
 
 void TfrmPrzeglad::imgNastepnyClick()
 {
-    Przejdz(std::min(NrPyt + 1, Proc.LiczbaPytan));
+    Przejdz(rules::stepTo(rules::Step::Next, NrPyt, Proc.LiczbaPytan));
 }
 
 void TfrmPrzeglad::imgOstatniClick()
 {
-    Przejdz(Proc.LiczbaPytan);
+    Przejdz(rules::stepTo(rules::Step::Last, NrPyt, Proc.LiczbaPytan));
 }
 
 void TfrmPrzeglad::imgZakonczClick()

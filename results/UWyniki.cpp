@@ -1,6 +1,7 @@
 #include "results/UWyniki.h"
 
 #include "data/Settings.h"
+#include "exam/Rules.h"
 #include "exam/UProc.h"
 #include "results/UPrzeglad.h"
 #include "ui/Art.h"
@@ -150,14 +151,15 @@ void TfrmWyniki::FormShow()
 void TfrmWyniki::PodliczWynik()
 {
     lblLpyt->setText(QString::number(Proc.LiczbaPytan));
-    Proc.LiczbaPrawidlowych = 0;
-    Proc.LiczbaBledow = 0;
+    const rules::Score wynik = rules::score(Proc.Losowanie, Proc.LiczbaPytan);
+    Proc.LiczbaPrawidlowych = wynik.right;
+    Proc.LiczbaBledow = wynik.wrong;
     QStringList iconErrors;
     for (int n = 1; n <= Proc.LiczbaPytan; ++n) {
         const TLosowanie& pyt = Proc.Losowanie[n];
         imgPyt.at(size_t(n))->show();
         imgOdp.at(size_t(n))->show();
-        const bool dobra = pyt.Udzielona == pyt.Prawidlowa;
+        const bool dobra = rules::answeredRight(pyt.Udzielona, pyt.Prawidlowa);
         try {
             imgOdp[n]->setPicture(ui::loadPictureFile(dobra ? QStringLiteral(".\\grafika\\OK.gif")
                                                             : QStringLiteral(".\\grafika\\BLAD.gif")));
@@ -166,14 +168,10 @@ void TfrmWyniki::PodliczWynik()
             if (!iconErrors.contains(text))
                 iconErrors << text;
         }
-        if (dobra)
-            ++Proc.LiczbaPrawidlowych;
-        else
-            ++Proc.LiczbaBledow;
     }
     lblOdpOK->setText(QString::number(Proc.LiczbaPrawidlowych));
     lblOdpBlad->setText(QString::number(Proc.LiczbaBledow));
-    if (Proc.LiczbaBledow <= 2) {
+    if (rules::passed(Proc.LiczbaBledow, trasolin::settings().allowedErrors)) {
         lblWynik->setColor(kLime);
         lblWynik->setText(QStringLiteral("EGZAMIN ZALICZONY"));
     } else {

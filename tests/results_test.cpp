@@ -65,6 +65,7 @@ TEST_F(ResultsTest, ScoresCountsVerdictButtonsAndIcons)
         std::vector<Answer> answers;
         int right, wrong;
         bool passed;
+        int allowed = 2;  // the school's pass rule
     };
     const Case cases[] = {
         {"bicycle all right", 15, {}, 15, 0, true},
@@ -74,7 +75,11 @@ TEST_F(ResultsTest, ScoresCountsVerdictButtonsAndIcons)
         {"moped subset and superset are wrong", 20, {{16, "AC", "A"}, {17, "AC", "ABC"}, {18, "AC", "AC"}}, 18, 2, true},
         {"moped exact compare", 20, {{16, "AC", "A"}, {19, "B", "BC"}, {20, "ABC", "AB"}}, 17, 3, false},
         {"nothing answered", 20, {}, 0, 20, false},
+        {"three wrong pass where the school allows three", 15, {{1, "A", "B"}, {7, "B", ""}, {15, "C", "A"}}, 12, 3, true, 3},
+        {"four wrong fail where the school allows three", 15, {{1, "A", "B"}, {2, "B", ""}, {7, "B", ""}, {15, "C", "A"}}, 11, 4, false, 3},
+        {"no error allowed", 15, {{2, "B", "C"}}, 14, 1, false, 0},
     };
+    const trasolin::Settings saved = trasolin::settings();
     const QImage ok = icon("OK.gif"), blad = icon("BLAD.gif");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +89,9 @@ TEST_F(ResultsTest, ScoresCountsVerdictButtonsAndIcons)
                 Proc.Losowanie[n].Udzielona.clear();
         Proc.LiczbaPrawidlowych = 7;  // an earlier exam's counts
         Proc.LiczbaBledow = 9;
+        trasolin::Settings s = saved;
+        s.allowedErrors = c.allowed;
+        trasolin::setSettings(s);
 
         TfrmWyniki frm;
         EXPECT_EQ(Proc.LiczbaPrawidlowych, c.right);
@@ -104,6 +112,7 @@ TEST_F(ResultsTest, ScoresCountsVerdictButtonsAndIcons)
         }
         EXPECT_TRUE(testPlatform().messages.isEmpty());
     }
+    trasolin::setSettings(saved);
 }
 
 TEST_F(ResultsTest, LayoutOfTheQuestionColumnsAndSummary)

@@ -1,5 +1,7 @@
 #include "ui/QuestionPanel.h"
 
+#include "data/Database.h"
+#include "data/Jpeg.h"
 #include "ui/Art.h"
 
 namespace ui {
@@ -44,6 +46,30 @@ QuestionPanel::QuestionPanel(QWidget* parent) : QWidget(parent)
     imgNastepny = makeButton(this, QRect(800, 374, 95, 47), QStringLiteral("panel/nastepny"));
     imgOstatni = makeButton(this, QRect(912, 374, 95, 47), QStringLiteral("panel/ostatni"));
     imgZakoncz = makeButton(this, QRect(800, 318, 207, 47), QStringLiteral("panel/zakoncz"));
+}
+
+void QuestionPanel::showTexts(const db::Query& pytanie)
+{
+    lblPytanie->setText(pytanie.asString(QStringLiteral("pyt_tresc")));
+    lblOdpA->setText(pytanie.asString(QStringLiteral("odpa_tresc")));
+    lblOdpB->setText(pytanie.asString(QStringLiteral("odpb_tresc")));
+    lblOdpC->setText(pytanie.asString(QStringLiteral("odpc_tresc")));
+}
+
+void QuestionPanel::showPicture(const db::Query& zdjecie)
+{
+    if (zdjecie.rowCount() >= 1 && zdjecie.asInteger(QStringLiteral("zdjecie_id")) != 0)
+        imgObrazek->setPicture(db::decodeJpeg(zdjecie.asBytes(QStringLiteral("DANE"))));
+    else
+        imgObrazek->clear();
+}
+
+void QuestionPanel::showNavigation(bool back, bool forward)
+{
+    imgPierwszy->setVisible(back);
+    imgPoprzedni->setVisible(back);
+    imgNastepny->setVisible(forward);
+    imgOstatni->setVisible(forward);
 }
 
 }  // namespace ui

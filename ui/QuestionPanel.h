@@ -5,6 +5,10 @@
 
 #include "ui/Widgets.h"
 
+namespace db {
+class Query;
+}
+
 #include <QWidget>
 
 namespace ui {
@@ -36,6 +40,14 @@ public:
     // Answer box and letter of "A", "B" or "C" (index 0-2).
     PictureBox* answerBox(int i) const { return i == 0 ? imgA : i == 1 ? imgB : imgC; }
     FixedLabel* letter(int i) const { return i == 0 ? lblA : i == 1 ? lblB : lblC; }
+
+    // The current row's question and answer texts (pyt_tresc, odpa_tresc..odpc_tresc).
+    void showTexts(const db::Query& pytanie);
+    // The picture query's current row decoded into imgObrazek; emptied when there is no row or
+    // its zdjecie_id is 0.
+    void showPicture(const db::Query& zdjecie);
+    // First/previous and next/last buttons shown or hidden in pairs.
+    void showNavigation(bool back, bool forward);
 };
 
 }  // namespace ui

@@ -1,0 +1,101 @@
+#include "exam/Rules.h"
+
+#include "exam/UProc.h"
+
+#include <algorithm>
+
+namespace rules {
+
+Card cardOf(int rodzajTestu)
+{
+    return rodzajTestu == 0 ? Card::Bicycle : Card::Moped;
+}
+
+QString letter(int answer)
+{
+    return QString(QChar(u'A' + answer));
+}
+
+QString correctLetters(Card card, int okA, int okB, int okC)
+{
+    QString letters;
+    const int flags[3] = {okA, okB, okC};
+    for (int i = 0; i < 3; ++i)
+        if (flags[i] == 1)
+            letters += letter(i);
+    return card == Card::Bicycle ? letters.right(1) : letters;
+}
+
+QString toggleMark(Card card, const QString& marked, int answer)
+{
+    const QString x = letter(answer);
+    if (card == Card::Bicycle)
+        return marked == x ? QString() : x;
+    QString result;
+    for (int i = 0; i < 3; ++i)
+        if (isMarked(marked, i) != (i == answer))
+            result += letter(i);
+    return result;
+}
+
+bool isMarked(const QString& marked, int answer)
+{
+    return marked.contains(letter(answer));
+}
+
+bool answeredRight(const QString& given, const QString& correct)
+{
+    return given == correct;
+}
+
+QString checkMessage(const QString& marked, const QString& correct)
+{
+    return answeredRight(marked, correct) ? QStringLiteral("BRAWO!!! To jest prawidłowa odpowiedź")
+                                          : QStringLiteral("NIESTETY!!! Prawidłowa odpowiedź to ") + correct;
+}
+
+Score score(const TLosowanieTable& drawn, int count)
+{
+    Score s;
+    for (int n = 1; n <= count; ++n) {
+        if (answeredRight(drawn[n].Udzielona, drawn[n].Prawidlowa))
+            ++s.right;
+        else
+            ++s.wrong;
+    }
+    return s;
+}
+
+bool passed(int errors, int allowedErrors)
+{
+    return errors <= allowedErrors;
+}
+
+QString clockText(int seconds)
+{
+    const int m = seconds / 60;
+    const int s = seconds % 60;
+    return QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+}
+
+Navigation navigation(int pos, int count)
+{
+    return {pos > 1, pos < count};
+}
+
+int stepTo(Step step, int pos, int count)
+{
+    switch (step) {
+    case Step::First:
+        return 1;
+    case Step::Previous:
+        return std::max(pos - 1, 1);
+    case Step::Next:
+        return std::min(pos + 1, count);
+    case Step::Last:
+        return count;
+    }
+    return pos;
+}
+
+}  // namespace rules

@@ -1,0 +1,64 @@
+// The exam rules in one place, with no widgets and no database: which letters are correct,
+// how a click marks an answer, when an answer is right, how an exam is scored and judged, and
+// how the clock reads. The exam, review, learning and results screens and the certificate call
+// these; nothing else decides them.
+#pragma once
+
+#include <QString>
+
+class TLosowanieTable;
+
+namespace rules {
+
+enum class Card { Bicycle, Moped };
+
+// RodzajTestu: 0 is the bicycle card, every other value the moped card.
+Card cardOf(int rodzajTestu);
+
+// The letter "A", "B" or "C" of answer 0, 1 or 2.
+QString letter(int answer);
+
+// Correct letters from the three answer flags; a flag counts only when it is 1. Moped card:
+// every flagged letter in A, B, C order; bicycle card: the last flagged one; "" when none.
+QString correctLetters(Card card, int okA, int okB, int okC);
+
+// The marks after a click on answer 0-2, given the marks shown before it. Bicycle card: a
+// marked letter is unmarked, any other replaces the mark; moped card: the letter toggles.
+QString toggleMark(Card card, const QString& marked, int answer);
+
+// Whether answer 0-2 is marked in a set of marks.
+bool isMarked(const QString& marked, int answer);
+
+// An answer is right when its letters equal the correct letters exactly.
+bool answeredRight(const QString& given, const QString& correct);
+
+// What the learning screen's check says of the marks.
+QString checkMessage(const QString& marked, const QString& correct);
+
+struct Score {
+    int right = 0;
+    int wrong = 0;
+};
+
+// Positions 1..count of the drawn questions, scored answer by answer.
+Score score(const TLosowanieTable& drawn, int count);
+
+// The one pass rule: at most `allowedErrors` wrong answers.
+bool passed(int errors, int allowedErrors);
+
+// The time left as mm:ss, minutes zero-padded to two digits (and more when there are more).
+QString clockText(int seconds);
+
+// Which navigation buttons a screen shows at 1-based position `pos` of `count` questions:
+// first/previous after the first, next/last before the last.
+struct Navigation {
+    bool back = false;
+    bool forward = false;
+};
+Navigation navigation(int pos, int count);
+
+// Where a navigation button leads from position `pos` of `count`, never past either end.
+enum class Step { First, Previous, Next, Last };
+int stepTo(Step step, int pos, int count);
+
+}  // namespace rules
