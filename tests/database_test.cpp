@@ -233,11 +233,8 @@ TEST(Jpeg, DamagedOrEmptyPicturesRaiseTheDecodersText)
     EXPECT_THROW(db::decodeJpeg(QByteArray()), db::JpegError);
     EXPECT_THROW(db::decodeJpeg(QByteArray("GIF89a not a jpeg at all")), db::JpegError);
     EXPECT_THROW(db::decodeJpeg(good.left(good.size() / 2)), db::JpegError);
-    try {
-        db::decodeJpeg(QByteArray("\xff\xd8 junk", 7));
-    } catch (const db::JpegError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("JPEG"));
-    }
+    EXPECT_THAT([] { db::decodeJpeg(QByteArray("\xff\xd8 junk", 7)); },
+                ::testing::ThrowsMessage<db::JpegError>(HasSubstr("JPEG")));
 }
 
 TEST(NamedParameters, MarkersInsideStringsStayText)
