@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test build deps bench clean
+.PHONY: run test test-asan build deps bench clean
 
 deps:
 	bash scripts/deps.sh
@@ -17,8 +17,12 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
+test-asan: deps
+	JOBS=$(JOBS) bash scripts/test-asan.sh build-asan
+
 bench: build
 	$(BUILD)/bench/trasolin_bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan
