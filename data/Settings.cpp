@@ -75,6 +75,7 @@ Settings Settings::load()
     s.certificateCredit1 = text(ini, QStringLiteral("certificate/credit1"), s.certificateCredit1);
     s.certificateCredit2 = text(ini, QStringLiteral("certificate/credit2"), s.certificateCredit2);
     s.schoolFile = text(ini, QStringLiteral("certificate/school_file"), s.schoolFile);
+    s.archiveFolder = text(ini, QStringLiteral("certificate/archive_folder"), s.archiveFolder);
     bool ok = false;
     const int allowed = ini.value(QStringLiteral("exam/allowed_errors"), s.allowedErrors).toInt(&ok);
     if (ok && allowed >= 0)
