@@ -2,6 +2,7 @@
 // not yet connected), then the event loop until the start screen closes or a signal ends the
 // program; then the connection and the engine are released.
 #include "app/AppInit.h"
+#include "app/CommandLine.h"
 #include "app/QuitSignals.h"
 #include "app/UStart.h"
 #include "data/FbEngine.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = trasolin::handleCommandLine(argc, argv))
+        return *exitCode;
     trasolin::ownQuitSignals();  // before the engine can load
     db::prepareEngine();         // before anything can load the database engine
     QApplication app(argc, argv);

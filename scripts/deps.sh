@@ -14,6 +14,8 @@ PACKAGES=(
   xvfb xauth xdotool
   cups printer-driver-cups-pdf unrtf poppler-utils
   clang libclang-rt-dev
+  dpkg-dev lintian desktop-file-utils appstream
+  firebird3.0-server
 )
 
 missing=()
