@@ -16,6 +16,7 @@ int main(int argc, char** argv)
         return *exitCode;
     trasolin::ownQuitSignals();  // before the engine can load
     db::prepareEngine();         // before anything can load the database engine
+    trasolin::applyDisplayScale();
     QApplication app(argc, argv);
     trasolin::initApplication();
     trasolin::listenForQuitSignals();

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace ui {
@@ -20,6 +21,17 @@ void QtPlatform::message(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kAppTitle), text, QMessageBox::Ok);
     box.exec();
+}
+
+bool QtPlatform::confirm(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppTitle), text);
+    QPushButton* tak = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
+    QPushButton* nie = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+    box.setDefaultButton(nie);
+    box.setEscapeButton(nie);
+    box.exec();
+    return box.clickedButton() == tak;
 }
 
 void QtPlatform::showModal(Form& form)
