@@ -48,6 +48,7 @@ public:
         if (++messages <= 3)
             std::fprintf(stderr, "message: %s\n", qUtf8Printable(text));
     }
+    bool confirm(const QString&) override { return true; }
     void showModal(ui::Form& form) override
     {
         form.show();
