@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test build deps bench package clean
+.PHONY: run test test-asan build deps bench package clean
 
 deps:
 	bash scripts/deps.sh
@@ -16,6 +16,10 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
+test-asan: deps
+	JOBS=$(JOBS) bash scripts/test-asan.sh build-asan
 
 # The Debian package trasolin_<version>_amd64.deb in this folder; builds only what it holds.
 package: deps
@@ -31,4 +35,4 @@ bench: build
 	xvfb-run -a $(BUILD)/bench/start_bench $(BUILD)/run $(BUILD)/bench 15
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan

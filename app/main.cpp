@@ -1,7 +1,9 @@
 // Start-up: the toolkit, the application title, the start screen, the data module (configured,
-// not yet connected), then the event loop until the start screen closes.
+// not yet connected), then the event loop until the start screen closes or a signal ends the
+// program; then the connection and the engine are released.
 #include "app/AppInit.h"
 #include "app/CommandLine.h"
+#include "app/QuitSignals.h"
 #include "app/UStart.h"
 #include "data/FbEngine.h"
 #include "data/UDataMod.h"
@@ -12,16 +14,22 @@ int main(int argc, char** argv)
 {
     if (const auto exitCode = trasolin::handleCommandLine(argc, argv))
         return *exitCode;
-    db::prepareEngine();  // before anything can load the database engine
+    trasolin::ownQuitSignals();  // before the engine can load
+    db::prepareEngine();         // before anything can load the database engine
     trasolin::applyDisplayScale();
     QApplication app(argc, argv);
     trasolin::initApplication();
+    trasolin::listenForQuitSignals();
 
-    TfrmStart frmStart;
-    TDataMod dataMod(connectionSettings());
-    DataMod = &dataMod;
-    frmStart.show();
-    const int status = app.exec();
-    DataMod = nullptr;
+    int status = 0;
+    {
+        TfrmStart frmStart;
+        TDataMod dataMod(connectionSettings());
+        DataMod = &dataMod;
+        frmStart.show();
+        status = app.exec();
+        DataMod = nullptr;
+    }
+    db::shutdownEngine();
     return status;
 }

@@ -421,6 +421,9 @@ void writeBank(const Bank& bank, const QString& outPath)
         }
         w.finish(/*markReadOnly*/ true);
     }
+    // The engine creates the file for its owner only; pupils' accounts read the shipped bank too.
+    QFile::setPermissions(tmpPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::ReadOther);
     QFile::remove(outPath);
     if (!QFile::rename(tmpPath, outPath))
         throw BankError(QStringLiteral("cannot move %1 to %2").arg(tmpPath, outPath).toStdString());

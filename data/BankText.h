@@ -58,8 +58,8 @@ Bank readBank(const QString& dir);
 // height); returns an empty string when it needs more than maxLines.
 QString wrapText(const QString& text, int pixelHeight, int width, int maxLines);
 
-// Writes the bank into a new database at outPath (replacing a file there) and marks it
-// read-only. The pictures are rendered from their SVG sources to 539 x 400 JPEGs.
+// Writes the bank into a new database at outPath (replacing a file there), marks it
+// read-only and makes the file readable by every account (0644). The pictures are rendered from their SVG sources to 539 x 400 JPEGs.
 void writeBank(const Bank& bank, const QString& outPath);
 
 }  // namespace bank

@@ -54,6 +54,7 @@ void Database::open()
 {
     if (attachment_)
         return;
+    const KeepSignalHandlers keep;  // the first attach loads the engine
     guarded([&] {
         Status st;
         IXpbBuilder* dpb = util()->getXpbBuilder(&st.w, IXpbBuilder::DPB, nullptr, 0);

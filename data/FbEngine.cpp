@@ -8,6 +8,8 @@
 
 #include <firebird/Interface.h>
 
+#include <ibase.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +128,47 @@ void prepareEngine()
     // one, which locks every other account out; a folder of our own avoids that.
     if (needLock && ensurePrivateDir(base + "/lock"))
         qputenv("FIREBIRD_LOCK", QFile::encodeName(base + "/lock"));
+}
+
+namespace {
+
+constexpr int kEngineSignals[2] = {SIGINT, SIGTERM};
+bool engineUsed = false;
+
+bool programHandler(const struct sigaction& a)
+{
+    if (a.sa_flags & SA_SIGINFO)
+        return a.sa_sigaction != nullptr;
+    return a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN;
+}
+
+}  // namespace
+
+KeepSignalHandlers::KeepSignalHandlers()
+{
+    engineUsed = true;
+    for (int i = 0; i < 2; ++i)
+        ::sigaction(kEngineSignals[i], nullptr, &saved_[i]);
+}
+
+KeepSignalHandlers::~KeepSignalHandlers()
+{
+    for (int i = 0; i < 2; ++i)
+        if (programHandler(saved_[i]))
+            ::sigaction(kEngineSignals[i], &saved_[i], nullptr);
+}
+
+void shutdownEngine()
+{
+    if (!engineUsed)
+        return;
+    engineUsed = false;
+    Firebird::CheckStatusWrapper status(master()->getStatus());
+    Firebird::IProvider* dispatcher = master()->getDispatcher();
+    // An error is of no use here: the process is ending either way.
+    dispatcher->shutdown(&status, 5000, fb_shutrsn_app_stopped);
+    dispatcher->release();
+    status.dispose();
 }
 
 Firebird::IMaster* master()

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <csignal>
+
 namespace Firebird {
 class IMaster;
 class IUtil;
@@ -21,6 +23,26 @@ void prepareEngine();
 
 Firebird::IMaster* master();
 Firebird::IUtil* util();
+
+// Firebird's client library, when the engine first loads, puts its own SIGINT and SIGTERM
+// handler in front of the program's: it shuts the engine down (every later statement fails with
+// "connection shutdown") and still calls the program's handler, so both run. Held around a call
+// that may load the engine, this puts back a handler the program had installed for these signals
+// (the default disposition is left to the engine).
+class KeepSignalHandlers {
+public:
+    KeepSignalHandlers();
+    ~KeepSignalHandlers();
+    KeepSignalHandlers(const KeepSignalHandlers&) = delete;
+    KeepSignalHandlers& operator=(const KeepSignalHandlers&) = delete;
+
+private:
+    struct sigaction saved_[2];
+};
+
+// Shuts the engine down after the last detach, so that its threads and lock files are released
+// before the process ends. Does nothing when no database was opened.
+void shutdownEngine();
 
 // The engine's text for a status vector or a Firebird exception.
 QString statusText(Firebird::IStatus* status);

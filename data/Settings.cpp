@@ -24,6 +24,19 @@ QString envOr(const char* name, const char* fallback, const QString& value)
     return value;
 }
 
+// A text setting as one string. QSettings reads an unquoted INI value that holds commas as a
+// list (trimming the parts), which would lose the text: its parts are joined again. Line breaks
+// are written "\n" in the file.
+QString text(const QSettings& ini, const QString& key, const QString& fallback)
+{
+    const QVariant v = ini.value(key);
+    if (!v.isValid())
+        return fallback;
+    if (v.metaType().id() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
+}
+
 }  // namespace
 
 Settings Settings::defaults()
@@ -52,17 +65,17 @@ Settings Settings::load()
 {
     Settings s = defaults();
     QSettings ini(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Trasolin"), QStringLiteral("Trasolin"));
-    s.databaseLocation = ini.value(QStringLiteral("database/location"), s.databaseLocation).toString();
-    s.userName = ini.value(QStringLiteral("database/user_name"), s.userName).toString();
-    s.password = ini.value(QStringLiteral("database/password"), s.password).toString();
-    s.webAddress = ini.value(QStringLiteral("results/web"), s.webAddress).toString();
-    s.mailAddress = ini.value(QStringLiteral("results/mail"), s.mailAddress).toString();
-    s.creditLines = ini.value(QStringLiteral("results/credit"), s.creditLines).toStringList();
-    s.copyright = ini.value(QStringLiteral("results/copyright"), s.copyright).toString();
-    s.certificateCredit1 = ini.value(QStringLiteral("certificate/credit1"), s.certificateCredit1).toString();
-    s.certificateCredit2 = ini.value(QStringLiteral("certificate/credit2"), s.certificateCredit2).toString();
-    s.schoolFile = ini.value(QStringLiteral("certificate/school_file"), s.schoolFile).toString();
-    s.archiveFolder = ini.value(QStringLiteral("certificate/archive_folder"), s.archiveFolder).toString();
+    s.databaseLocation = text(ini, QStringLiteral("database/location"), s.databaseLocation);
+    s.userName = text(ini, QStringLiteral("database/user_name"), s.userName);
+    s.password = text(ini, QStringLiteral("database/password"), s.password);
+    s.webAddress = text(ini, QStringLiteral("results/web"), s.webAddress);
+    s.mailAddress = text(ini, QStringLiteral("results/mail"), s.mailAddress);
+    s.creditLines = text(ini, QStringLiteral("results/credit"), s.creditLines.join(u'\n')).split(u'\n');
+    s.copyright = text(ini, QStringLiteral("results/copyright"), s.copyright);
+    s.certificateCredit1 = text(ini, QStringLiteral("certificate/credit1"), s.certificateCredit1);
+    s.certificateCredit2 = text(ini, QStringLiteral("certificate/credit2"), s.certificateCredit2);
+    s.schoolFile = text(ini, QStringLiteral("certificate/school_file"), s.schoolFile);
+    s.archiveFolder = text(ini, QStringLiteral("certificate/archive_folder"), s.archiveFolder);
     bool ok = false;
     const int allowed = ini.value(QStringLiteral("exam/allowed_errors"), s.allowedErrors).toInt(&ok);
     if (ok && allowed >= 0)

@@ -14,7 +14,7 @@ struct Settings {
     QString password;  // never logged or shown
     QString webAddress;
     QString mailAddress;
-    QStringList creditLines;  // the results screen's three credit lines
+    QStringList creditLines;  // the results screen's credit, line by line
     QString copyright;
     QString certificateCredit1;
     QString certificateCredit2;

@@ -7,6 +7,8 @@
 #include <QSet>
 
 #include <optional>
+#include <set>
+#include <vector>
 
 TExamState Proc;
 
@@ -26,15 +28,35 @@ enum class Karta { Rowerowa, Motorowerowa };
 
 // The working values of one draw.
 struct Przebieg {
-    Karta karta;
+    Karta karta = Karta::Rowerowa;
     bool wynik = true;
     int n = 0;  // questions drawn so far
+    std::set<int> pominiete;  // questions left out for want of a correct answer
 
     // A problem: its message goes after the earlier ones, and the draw can no longer succeed.
     void Blad(const QString& tekst)
     {
         Proc.BledyLosowania += tekst + QChar(13);
         wynik = false;
+    }
+
+    // A failed draw also says which questions it left out: they may be what it lacked.
+    void Podsumuj(bool udane)
+    {
+        if (udane || pominiete.empty())
+            return;
+        QStringList id;
+        for (int pytId : pominiete) {
+            if (id.size() == 10) {
+                id << QStringLiteral("…");
+                break;
+            }
+            id << QString::number(pytId);
+        }
+        Proc.BledyLosowania += QStringLiteral("Pytania bez prawidłowej odpowiedzi pominięte w losowaniu: %1 (id %2)")
+                                   .arg(pominiete.size())
+                                   .arg(id.join(QStringLiteral(", "))) +
+                               QChar(13);
     }
 };
 
@@ -62,6 +84,29 @@ QString Prawidlowa(const db::Query& q, Karta karta)
                                  q.asInteger(QStringLiteral("odpc_ok")));
 }
 
+// A pool of questions in one of the draw's queries, and the rows it can draw from. A question
+// with no correct answer would pass unanswered, so it is left out (and noted in the draw).
+struct Pula {
+    db::Query& q;
+    std::vector<int> wiersze;
+    int rozmiar() const { return int(wiersze.size()); }
+};
+
+Pula Przygotuj(db::Query& q, const QStringList& linie, Przebieg& p)
+{
+    Uruchom(q, linie);
+    Pula pula{q, {}};
+    pula.wiersze.reserve(size_t(q.rowCount()));
+    for (int r = 1; r <= q.rowCount(); ++r) {
+        q.moveTo(r);
+        if (Prawidlowa(q, p.karta).isEmpty())
+            p.pominiete.insert(q.asInteger(QStringLiteral("pyt_id")));
+        else
+            pula.wiersze.push_back(r);
+    }
+    return pula;
+}
+
 // Row numbers uniform over 1..C, from one generator seeded once for the pick (not per attempt).
 class LosowyWiersz {
 public:
@@ -81,19 +126,19 @@ private:
 
 // One question not drawn yet, from the pool's rows, into the next position. The callers make
 // sure an undrawn one exists, so the retries end.
-void Wylosuj(db::Query& pula, Przebieg& p)
+void Wylosuj(Pula& pula, Przebieg& p)
 {
-    LosowyWiersz losuj(pula.rowCount());
+    LosowyWiersz losuj(pula.rozmiar());
     for (;;) {
-        pula.moveTo(losuj());
-        const int pytId = pula.asInteger(QStringLiteral("pyt_id"));
+        pula.q.moveTo(pula.wiersze[size_t(losuj() - 1)]);
+        const int pytId = pula.q.asInteger(QStringLiteral("pyt_id"));
         const QString znacznik = Znacznik(pytId);
         if (Proc.WylosowaneId.contains(znacznik))
             continue;
         ++p.n;
         TLosowanie& l = Proc.Losowanie[p.n];
         l.PytId = pytId;
-        l.Prawidlowa = Prawidlowa(pula, p.karta);
+        l.Prawidlowa = Prawidlowa(pula.q, p.karta);
         l.Udzielona.clear();
         Proc.WylosowaneId += znacznik;
         return;
@@ -101,12 +146,12 @@ void Wylosuj(db::Query& pula, Przebieg& p)
 }
 
 // How many different questions of the pool are not drawn yet, counting up to `dosc` only.
-int Niewylosowane(db::Query& pula, int dosc)
+int Niewylosowane(Pula& pula, int dosc)
 {
     QSet<int> wolne;
-    for (int r = 1; r <= pula.rowCount() && wolne.size() < dosc; ++r) {
-        pula.moveTo(r);
-        const int pytId = pula.asInteger(QStringLiteral("pyt_id"));
+    for (size_t i = 0; i < pula.wiersze.size() && wolne.size() < dosc; ++i) {
+        pula.q.moveTo(pula.wiersze[i]);
+        const int pytId = pula.q.asInteger(QStringLiteral("pyt_id"));
         if (!Proc.WylosowaneId.contains(Znacznik(pytId)))
             wolne.insert(pytId);
     }
@@ -119,7 +164,6 @@ bool FazaGrup(Przebieg& p, int pojemnosc)
 {
     Proc.WylosowaneId.clear();
     db::Query& grupy = DataMod->run_sql1;
-    db::Query& pula = DataMod->run_sql;
     Uruchom(grupy, sql::SqlGrupyLosowania);
     const int liczbaGrup = grupy.rowCount();
     if (liczbaGrup == 0) {
@@ -130,8 +174,8 @@ bool FazaGrup(Przebieg& p, int pojemnosc)
         grupy.moveTo(g);
         Proc.LimitKategorii = grupy.asInteger(QStringLiteral("LLOSWKAT"));
         const int grId = grupy.asInteger(QStringLiteral("gr_id"));
-        Uruchom(pula, sql::SqlPytaniaGrupy(grId));
-        if (pula.rowCount() < Proc.LimitKategorii) {
+        Pula pula = Przygotuj(DataMod->run_sql, sql::SqlPytaniaGrupy(grId), p);
+        if (pula.rozmiar() < Proc.LimitKategorii) {
             p.Blad(QStringLiteral("Zbyt mala ilosc pytan w kategorii nr ") + QString::number(grId));
             continue;
         }
@@ -155,17 +199,17 @@ void SetDrawGenerator(std::mt19937* generator)
     injectedGenerator = generator;
 }
 
-bool LosujRowerowy()
+namespace {
+
+bool LosowanieRowerowe(Przebieg& p)
 {
-    Przebieg p{Karta::Rowerowa};
     if (!FazaGrup(p, TLosowanieTable::Size))
         return false;
     if (p.n >= Proc.LiczbaPytan)
         return p.wynik;
     const int m = Proc.LiczbaPytan - p.n;
-    db::Query& pula = DataMod->run_sql;
-    Uruchom(pula, sql::SqlPytaniaR);
-    if (pula.rowCount() < Proc.LiczbaPytan) {
+    Pula pula = Przygotuj(DataMod->run_sql, sql::SqlPytaniaR, p);
+    if (pula.rozmiar() < Proc.LiczbaPytan) {
         p.Blad(QStringLiteral("Zbyt mala liczba pytań"));
         return false;
     }
@@ -174,24 +218,22 @@ bool LosujRowerowy()
     return p.wynik;
 }
 
-bool LosujMotorowerowy()
+bool LosowanieMotorowerowe(Przebieg& p)
 {
-    Przebieg p{Karta::Motorowerowa};
     if (!FazaGrup(p, TLosowanieTable::Size - PytaniaKartyM))
         return false;
-    db::Query& pula = DataMod->run_sql;
     if (p.n < Proc.LiczbaPytan - PytaniaKartyM) {
         const int m = Proc.LiczbaPytan - PytaniaKartyM - p.n;
-        Uruchom(pula, sql::SqlPytaniaR);
+        Pula pula = Przygotuj(DataMod->run_sql, sql::SqlPytaniaR, p);
         // Checked against the whole exam, although this step fills at most 15.
-        if (pula.rowCount() < Proc.LiczbaPytan) {
+        if (pula.rozmiar() < Proc.LiczbaPytan) {
             p.Blad(QStringLiteral("Zbyt mala liczba pytań"));
         } else {
             for (int i = 0; i < m; ++i)
                 Wylosuj(pula, p);
         }
     }
-    Uruchom(pula, sql::SqlPytaniaM);
+    Pula pula = Przygotuj(DataMod->run_sql, sql::SqlPytaniaM, p);
     // Draw what there is rather than wait for questions that do not exist.
     const int k = Niewylosowane(pula, PytaniaKartyM);
     for (int i = 0; i < k; ++i)
@@ -201,4 +243,24 @@ bool LosujMotorowerowy()
                    .arg(k)
                    .arg(PytaniaKartyM));
     return p.wynik;
+}
+
+}  // namespace
+
+bool LosujRowerowy()
+{
+    Przebieg p;
+    p.karta = Karta::Rowerowa;
+    const bool udane = LosowanieRowerowe(p);
+    p.Podsumuj(udane);
+    return udane;
+}
+
+bool LosujMotorowerowy()
+{
+    Przebieg p;
+    p.karta = Karta::Motorowerowa;
+    const bool udane = LosowanieMotorowerowe(p);
+    p.Podsumuj(udane);
+    return udane;
 }

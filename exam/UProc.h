@@ -68,8 +68,9 @@ extern TExamState Proc;
 void ResetExamState();
 
 // The question draw of each card: fills Losowanie from position 1 for LiczbaPytan questions;
-// true when the draw is complete. Problems are appended to BledyLosowania; database errors
-// reach the caller.
+// true when the draw is complete. A question without a correct answer is never drawn. Problems
+// are appended to BledyLosowania, a failed draw's with the questions it left out; database
+// errors reach the caller.
 bool LosujRowerowy();
 bool LosujMotorowerowy();
 

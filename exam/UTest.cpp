@@ -114,28 +114,32 @@ void TfrmTest::UstawKolory()
     panel->lblOdpC->setColor(ui::fromTColor(Proc.KolorOdpowiedzi));
 }
 
-// A start that stopped on an error closes the screen after the report, so no handler can
-// reach Losowanie without a question on screen. The countdown stops first: the report's
-// message box runs its own event loop, in which no tick may finish an exam never begun.
+// A start that stopped on an error before the draw returned closes the screen after the report,
+// so no handler can reach Losowanie without a question on screen. The countdown stops first: the
+// report's message box runs its own event loop, in which no tick may finish an exam never begun.
+// Once the draw has filled Losowanie, an error while question 1 loads is reported like one on
+// any later question, and the exam goes on.
 void TfrmTest::FormShow()
 {
-    bool rozpoczety = false;
+    bool przerwany = true;
+    bool wylosowane = false;
     ui::guard([&] {
         try {
-            RozpocznijTest();
-            rozpoczety = true;
+            wylosowane = RozpocznijTest();
+            przerwany = false;
         } catch (...) {
             timCzas->stop();
             throw;
         }
     });
-    if (!rozpoczety)
+    if (przerwany)
         ZamknijPozniej();
-    else
-        ui::guard([this] { panel->reportPictureError(); });  // the exam goes on without it
+    else if (wylosowane)
+        ui::guard([this] { PokazPierwszePytanie(); });
 }
 
-void TfrmTest::RozpocznijTest()
+// True when the draw filled Losowanie; false when it failed and the program is ending.
+bool TfrmTest::RozpocznijTest()
 {
     Proc.PozostaloSekund = CzasTestu;
     PokazCzas();
@@ -155,13 +159,17 @@ void TfrmTest::RozpocznijTest()
         timCzas->stop();
         ui::platform().message(Proc.BledyLosowania);
         ui::platform().requestQuit();
-        return;
     }
+    return wylosowane;
+}
 
+void TfrmTest::PokazPierwszePytanie()
+{
     NrPytania = 1;
     WczytajPytanie(Proc.Losowanie[1].PytId);
     UstawPrzyciski();
     UstawKafelek(true);
+    panel->reportPictureError();  // after the whole load; the exam goes on without the picture
 }
 
 // Closing from inside the show itself would leave the window half shown; the close waits for

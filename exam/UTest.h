@@ -72,7 +72,8 @@ protected:
 private:
     enum Kafelek { kZwykly, kBiezacy, kOdpowiedziany };
 
-    void RozpocznijTest();
+    bool RozpocznijTest();
+    void PokazPierwszePytanie();
     void Przejdz(int nowyNr);
     void Zaznacz(int litera);
     void Wskaz(int litera, bool nad);

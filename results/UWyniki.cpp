@@ -10,6 +10,7 @@
 #include "ui/PictureFile.h"
 #include "ui/Platform.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 #include <memory>
@@ -50,17 +51,34 @@ ui::FixedLabel* label(QWidget* parent, QRect r, int px, bool bold, const QColor&
     return l;
 }
 
-// A credit label takes the size of its text. The texts are settings, so each label keeps the
-// centre it was designed with (left + designed width / 2) rather than its left edge.
-QLabel* creditLabel(QWidget* parent, QPoint designTopLeft, int designWidth, const QFont& font,
-                    const QString& text)
+// The credits live in the bottom left panel of the background (x 8-370, y 298-495) and must
+// stay inside it, whatever texts the settings give them.
+constexpr int kCreditsRight = 362;
+constexpr int kCreditsBottom = 490;
+constexpr int kSmallestCreditPx = 8;
+
+// A credit label starts at its designed left edge and takes the size of its text, at most as far
+// as the panel's right edge and `bottom`: a longer text wraps at spaces, and what still does not
+// fit is drawn in a smaller font.
+QLabel* creditLabel(QWidget* parent, QPoint topLeft, int bottom, const QFont& font, const QString& text)
 {
     auto* l = new ui::FixedLabel(parent, QRect(), font, Qt::AlignHCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents, false);  // the links take clicks
     l->setColor(kLime);
     l->setText(text);
-    l->adjustSize();
-    l->move(designTopLeft.x() + designWidth / 2 - l->width() / 2, designTopLeft.y());
+    l->setWordWrap(true);
+    const QSize room(kCreditsRight - topLeft.x(), bottom - topLeft.y());
+    QFont f = font;
+    QRect need;
+    for (int px = font.pixelSize(); px >= kSmallestCreditPx; --px) {
+        f.setPixelSize(px);
+        need = QFontMetrics(f).boundingRect(QRect(QPoint(0, 0), QSize(room.width(), 4 * room.height())),
+                                            Qt::TextWordWrap | Qt::AlignHCenter, l->text());
+        if (need.width() <= room.width() && need.height() <= room.height())
+            break;
+    }
+    l->setFont(f);
+    l->setGeometry(QRect(topLeft, need.size().boundedTo(room)));
     return l;
 }
 
@@ -122,11 +140,11 @@ TfrmWyniki::TfrmWyniki() : ui::Form(QSize(890, 500))
     const trasolin::Settings& s = trasolin::settings();
     const QFont credit = ui::designFont(QStringLiteral("MS Sans Serif"), 16);
     const QFont link = ui::designFont(QStringLiteral("MS Sans Serif"), 16, false, true, true);
-    JvBehaviorLabel3 = creditLabel(this, QPoint(24, 312), 333, credit, s.creditLines.join(QLatin1Char('\n')));
-    JvBehaviorLabel4 = creditLabel(this, QPoint(48, 392), 284, link, QStringLiteral("www: ") + s.webAddress);
-    JvBehaviorLabel5 = creditLabel(this, QPoint(104, 416), 172, link, QStringLiteral("mailto: ") + s.mailAddress);
-    JvBehaviorLabel6 = creditLabel(this, QPoint(16, 464), 140, ui::designFont(QStringLiteral("MS Sans Serif"), 13),
-                                   s.copyright);
+    JvBehaviorLabel3 = creditLabel(this, QPoint(24, 312), 392, credit, s.creditLines.join(QLatin1Char('\n')));
+    JvBehaviorLabel4 = creditLabel(this, QPoint(48, 392), 416, link, QStringLiteral("www: ") + s.webAddress);
+    JvBehaviorLabel5 = creditLabel(this, QPoint(104, 416), 464, link, QStringLiteral("mailto: ") + s.mailAddress);
+    JvBehaviorLabel6 = creditLabel(this, QPoint(16, 464), kCreditsBottom,
+                                   ui::designFont(QStringLiteral("MS Sans Serif"), 13), s.copyright);
     for (QLabel* l : {JvBehaviorLabel4, JvBehaviorLabel5}) {
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);

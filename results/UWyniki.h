@@ -25,7 +25,7 @@ public:
     std::array<ui::PictureBox*, 21> imgOdp{};     // imgOdp1..imgOdp20, the result icons
     ui::PictureButton* imgWydruk;
     ui::PictureButton* imgZakoncz;
-    QLabel* JvBehaviorLabel3;  // credit, three lines
+    QLabel* JvBehaviorLabel3;  // credit, its lines as the setting breaks them
     QLabel* JvBehaviorLabel4;  // "www: " link
     QLabel* JvBehaviorLabel5;  // "mailto: " link
     QLabel* JvBehaviorLabel6;  // copyright

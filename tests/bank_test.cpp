@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -294,7 +296,7 @@ TEST(BankBuilder, AcceptsOnlyExactSources)
 }
 
 // A rebuild of the same bank gives the same ids and numbers, wraps long texts into the screen's
-// lines, and leaves a read-only database that the program reads.
+// lines, and leaves a read-only database that the program, and every other account, reads.
 TEST(BankBuilder, BuildsAReadOnlyDatabaseWithStableIds)
 {
     BankFolder folder;
@@ -307,6 +309,9 @@ TEST(BankBuilder, BuildsAReadOnlyDatabaseWithStableIds)
     QTemporaryDir out;
     for (int build = 0; build < 2; ++build) {
         bank::writeBank(b, out.filePath("WERTOLA.FDB"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(out.filePath("WERTOLA.FDB")).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
         ScopedDataMod dm(out.filePath("WERTOLA.FDB"));
         db::Query q(dm->ibDB);
         q.setSql({"select pyt_id, pyt_nr, pyt_tresc, odpb_tresc, odpb_ok, odpc_ok from pytania order by pyt_nr"});

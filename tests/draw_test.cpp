@@ -49,6 +49,18 @@ void Questions(TempBank& bank, const QList<int>& ids, const QString& kat, std::o
         bank.question(id, kat, grId);
 }
 
+// A question with no correct answer: all three flags 0, or with `nulls` all NULL.
+void Unanswerable(TempBank& bank, int id, const QString& kat, int grId, bool nulls = false)
+{
+    db::QuestionRow q;
+    q.pytId = id;
+    q.kat = kat;
+    q.grId = grId;
+    if (nulls)
+        q.okA = q.okB = q.okC = std::nullopt;
+    bank.writer().addQuestion(q);
+}
+
 // Marks every position so that the positions a draw did not write can be told apart.
 void MarkPositions()
 {
@@ -231,6 +243,43 @@ std::vector<DrawCase> DrawCaseTable()
      },
      false, "Suma limitów kategorii przekracza 15 pytań (kategoria nr 2)" + CR, 10,
      {{1, 10, Range(100, 10), true}}, std::nullopt},
+    // Questions with no correct answer (flags 0 or NULL) are never drawn, and when the draw
+    // succeeds without them nothing is said.
+    {"BicycleLeavesOutQuestionsWithoutACorrectAnswer", Card::Bicycle,
+     [](TempBank& b) {
+         b.group(1, "A", 5), b.group(9, "Bez limitu", 0);
+         Questions(b, Range(100, 5), "R", 1), Questions(b, Range(900, 10), "R", 9);
+         Unanswerable(b, 105, "R", 1), Unanswerable(b, 106, "R", 1, true), Unanswerable(b, 910, "R", 9);
+     },
+     true, "", 15, {{1, 5, Range(100, 5), true}, {6, 15, Range(900, 10), true}}, sql::SqlPytaniaR},
+    {"MopedLeavesOutQuestionsWithoutACorrectAnswer", Card::Moped,
+     [](TempBank& b) {
+         b.group(1, "A", 15), b.group(3, "Motorower", 0, 1);
+         Questions(b, Range(100, 15), "R", 1), Questions(b, Range(300, 5), "M", 3);
+         Unanswerable(b, 115, "R", 1, true), Unanswerable(b, 305, "M", 3), Unanswerable(b, 306, "M", 3, true);
+     },
+     true, "", 20, {{1, 15, Range(100, 15), true}, {16, 20, Range(300, 5), true}}, sql::SqlPytaniaM},
+    // When the draw fails, its messages end with the questions it left out, each once.
+    {"BicycleGroupShortOfAnsweredQuestionsSaysWhichWereLeftOut", Card::Bicycle,
+     [](TempBank& b) {
+         b.group(1, "A", 5), b.group(9, "Bez limitu", 0);
+         Questions(b, Range(100, 4), "R", 1), Questions(b, Range(900, 15), "R", 9);
+         Unanswerable(b, 104, "R", 1), Unanswerable(b, 105, "R", 1, true);
+     },
+     false,
+     "Zbyt mala ilosc pytan w kategorii nr 1" + CR +
+         "Pytania bez prawidłowej odpowiedzi pominięte w losowaniu: 2 (id 104, 105)" + CR,
+     15, {{1, 15, Range(100, 4) + Range(900, 15)}}, sql::SqlPytaniaR},
+    {"MopedShortOfAnsweredCardMQuestionsSaysWhichWereLeftOut", Card::Moped,
+     [](TempBank& b) {
+         b.group(1, "A", 15), b.group(3, "Motorower", 0, 1);
+         Questions(b, Range(100, 15), "R", 1), Questions(b, Range(300, 4), "M", 3);
+         Unanswerable(b, 304, "M", 3), Unanswerable(b, 305, "M", 3, true);
+     },
+     false,
+     "Zbyt mało pytań na kartę motorowerową: wylosowano 4 z 5" + CR +
+         "Pytania bez prawidłowej odpowiedzi pominięte w losowaniu: 2 (id 304, 305)" + CR,
+     19, {{1, 15, Range(100, 15), true}, {16, 19, Range(300, 4), true}}, sql::SqlPytaniaM},
     };
 }
 
@@ -282,16 +331,16 @@ protected:
 };
 
 // The bicycle card keeps the last flagged letter, the moped card every one; only a flag of 1
-// counts. Every question is drawn, so every row's letters can be looked up by id.
+// counts. Every question is drawn, so every row's letters can be looked up by id. (Rows with no
+// correct letter are never drawn: see the cases that leave them out.)
 TEST_F(DrawTest, CorrectLettersFollowTheCard)
 {
     struct Flags {
         std::optional<int> a, b, c;
         QString bicycle, moped;
     } const cases[] = {
-        {1, 0, 1, "C", "AC"},  {0, 0, 0, "", ""},   {1, 1, 0, "B", "AB"},    {0, 1, 0, "B", "B"},
+        {1, 0, 1, "C", "AC"},  {1, 1, 0, "B", "AB"},           {0, 1, 0, "B", "B"},
         {1, 1, 1, "C", "ABC"}, {2, std::nullopt, 1, "C", "C"}, {1, -1, std::nullopt, "A", "A"},
-        {std::nullopt, std::nullopt, std::nullopt, "", ""},
     };
     const int n = int(std::size(cases));
     TempBank bank;

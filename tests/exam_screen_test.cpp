@@ -245,6 +245,38 @@ TEST_F(ExamScreenTest, StartErrorIsReportedAndClosesTheScreen)
     EXPECT_THAT(p.modalClasses, ElementsAre("TfrmTest"));
 }
 
+// After a successful draw, a first question that fails to load (a picture that is no JPEG, a
+// question row that is gone) is reported like any later one: the exam stays open, its clock
+// runs, and the examinee moves on.
+TEST_F(ExamScreenTest, LoadErrorOnTheFirstQuestionKeepsTheExamRunning)
+{
+    for (int first : {130, 999}) {
+        SCOPED_TRACE(first);
+        auto& p = testPlatform();
+        p = RecordingPlatform{};
+        Proc.RodzajTestu = 0;
+        TfrmTest frm;
+        frm.Losuj = [first] {
+            for (int k = 1; k <= Proc.LiczbaPytan; ++k)
+                Proc.Losowanie[k] = {k == 1 ? first : 100 + k, QString(), QString()};
+            return true;
+        };
+        frm.show();
+        QCoreApplication::processEvents();  // where a queued close would happen
+        EXPECT_EQ(p.messages.size(), 1);
+        EXPECT_FALSE(frm.isClosed());
+        EXPECT_TRUE(frm.isVisible());
+        EXPECT_TRUE(frm.timCzas->isActive());
+        EXPECT_FALSE(p.quitRequested);
+        EXPECT_EQ(frm.NrPytania, 1);
+        frm.imgNastepnyClick();
+        EXPECT_EQ(frm.NrPytania, 2);
+        EXPECT_EQ(frm.panel->lblPytanie->text(), QStringLiteral("Pytanie 102?"));
+        EXPECT_EQ(buttons(frm), QStringLiteral("FPNLZ"));
+        EXPECT_EQ(p.messages.size(), 1);
+    }
+}
+
 TEST_F(ExamScreenTest, NavigationButtonsPerPosition)
 {
     struct Case {

@@ -292,9 +292,71 @@ TEST_F(ResultsTest, CreditsAndLinksComeFromTheSettings)
         EXPECT_THAT(testPlatform().openedUrls,
                     ElementsAre("www.szkola.example.org", "mailto:egzamin@szkola.example.org"));
         EXPECT_EQ(frm.JvBehaviorLabel4->cursor().shape(), Qt::PointingHandCursor);
-        // Each credit label keeps its designed centre in the bottom left panel.
-        for (QLabel* l : {frm.JvBehaviorLabel3, frm.JvBehaviorLabel4, frm.JvBehaviorLabel5})
-            EXPECT_NEAR(l->geometry().center().x(), 190, 2) << l->text().toStdString();
+    }
+    trasolin::setSettings(saved);
+}
+
+// Whatever the settings say, each credit starts at its designed left edge, stays inside the
+// bottom left panel (x 8-370, above the next credit) and shows all of its text: a long one
+// wraps or takes a smaller font, never runs off the window.
+TEST_F(ResultsTest, CreditsStayInsideTheirPanelFromTheirLeftEdges)
+{
+    struct Texts {
+        const char* name;
+        QStringList credit;
+        QString web, mail, copyright;
+        bool designSize;  // every label keeps its designed font (else it may take a smaller one)
+    } const cases[] = {
+        {"defaults", trasolin::Settings::defaults().creditLines, trasolin::Settings::defaults().webAddress,
+         trasolin::Settings::defaults().mailAddress, trasolin::Settings::defaults().copyright, true},
+        {"a school's longer texts",
+         {QStringLiteral("Program dla Szkoły Podstawowej nr 5 im. Marii Konopnickiej w Łodzi przygotowała pracownia BRD"),
+          QStringLiteral("ul. Długa 123/125, 90-001 Łódź"), QStringLiteral("tel. 42 000 00 00, fax 42 000 00 01")},
+         QStringLiteral("www.szkola-podstawowa-nr-5.lodz.edu.pl/wychowanie-komunikacyjne"),
+         QStringLiteral("pracownia.wychowania.komunikacyjnego@sp5.lodz.edu.pl"),
+         QStringLiteral("© 2026 SP 5 Łódź — pracownia BRD"), false},
+    };
+    const trasolin::Settings saved = trasolin::settings();
+    setExam(15);
+    for (const Texts& c : cases) {
+        SCOPED_TRACE(c.name);
+        trasolin::Settings s = saved;
+        s.creditLines = c.credit;
+        s.webAddress = c.web;
+        s.mailAddress = c.mail;
+        s.copyright = c.copyright;
+        trasolin::setSettings(s);
+        TfrmWyniki frm;
+        frm.show();
+        struct Label {
+            QLabel* label;
+            QPoint topLeft;
+            int bottom;
+            int designPx;
+            QString text;
+        } const labels[] = {
+            {frm.JvBehaviorLabel3, {24, 312}, 392, 16, c.credit.join(u'\n')},
+            {frm.JvBehaviorLabel4, {48, 392}, 416, 16, QStringLiteral("www: ") + c.web},
+            {frm.JvBehaviorLabel5, {104, 416}, 464, 16, QStringLiteral("mailto: ") + c.mail},
+            {frm.JvBehaviorLabel6, {16, 464}, 495, 13, c.copyright},
+        };
+        for (const Label& l : labels) {
+            SCOPED_TRACE(l.text.toStdString());
+            const QRect r = l.label->geometry();
+            EXPECT_EQ(l.label->text(), l.text);
+            EXPECT_EQ(r.topLeft(), l.topLeft);
+            EXPECT_LE(r.right(), 370);
+            EXPECT_LE(r.bottom(), l.bottom);
+            if (c.designSize) {
+                EXPECT_EQ(l.label->font().pixelSize(), l.designPx);
+            } else {
+                EXPECT_LE(l.label->font().pixelSize(), l.designPx);
+            }
+            const QRect drawn = l.label->fontMetrics().boundingRect(QRect(QPoint(0, 0), QSize(r.width(), 1000)),
+                                                                    Qt::TextWordWrap | Qt::AlignHCenter, l.text);
+            EXPECT_LE(drawn.width(), r.width()) << "clipped";
+            EXPECT_LE(drawn.height(), r.height()) << "clipped";
+        }
     }
     trasolin::setSettings(saved);
 }

@@ -16,7 +16,8 @@ work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
 mkdir -p "$work/medium/baza"
-cp "$bank" "$work/medium/baza/WERTOLA.FDB"
+# The file keeps the mode the build gave it: other accounts must be able to read it as shipped.
+cp -p "$bank" "$work/medium/baza/WERTOLA.FDB"
 cp "$probe" "$work/dbprobe"
 db=$work/medium/baza/WERTOLA.FDB
 expected=$("$work/dbprobe" "$db")
@@ -37,8 +38,8 @@ if [[ $(id -u) -ne 0 ]] || ! id nobody >/dev/null 2>&1 || ! command -v runuser >
   exit 0
 fi
 
-# 3. Read-only medium: no write permission on the folder or the file, for anyone but root.
-chmod 444 "$db"
+# 3. Read-only medium: no write permission on the folders; the file is as built (read-only for
+#    everyone but its owner).
 chmod 555 "$work/medium/baza" "$work/medium"
 before=$(sha256sum "$db" | cut -d' ' -f1)
 

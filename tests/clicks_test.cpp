@@ -1,0 +1,128 @@
+// The screens driven as a person drives them: every click is sent to the window at a position in
+// it and reaches a control only through the window's own hit-testing, so a control covered by
+// another, or not where the screen shows it, fails here. (A click sent straight to a widget
+// skips that search.)
+#include "app/UStart.h"
+#include "data/Settings.h"
+#include "exam/UProc.h"
+#include "exam/UTest.h"
+#include "results/UPrzeglad.h"
+#include "results/UWyniki.h"
+#include "support/Fixture.h"
+#include "support/RecordingPlatform.h"
+
+#include <QTest>
+#include <QWindow>
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// A left click at a position of the form's window.
+void click(QWidget& form, QPoint pos)
+{
+    ASSERT_TRUE(form.isVisible());
+    QWindow* window = form.windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseMove(window, pos);
+    QTest::mouseClick(window, Qt::LeftButton, {}, pos);
+}
+
+// Centres of the controls, in window positions, as the screens are laid out.
+const QPoint kStartBicycleTest(73, 111), kStartMopedTest(297, 111), kStartEnd(305, 407);
+const QPoint kAnswer[3] = {{31, 554}, {31, 609}, {31, 664}};
+const QPoint kFirst(623, 397), kPrevious(735, 397), kNext(847, 397), kLast(959, 397), kFinish(903, 341);
+const QPoint kResultsFinish(760, 461), kResultsWww(120, 400);
+QPoint resultsQuestion(int n)
+{
+    return {n <= 10 ? 489 : 761, 26 + 32 * ((n - 1) % 10)};
+}
+
+class ClicksTest : public TrasolinTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        bank = new TempBank;
+        bank->group(1, QStringLiteral("Znaki"), 15, 0);
+        bank->group(3, QStringLiteral("Motorower"), 0, 1);
+        for (int id = 101; id <= 120; ++id)
+            bank->question(id, "R", 1, QStringLiteral("A"));
+        for (int id = 121; id <= 125; ++id)
+            bank->question(id, "M", 3, QStringLiteral("AC"));
+        bank->finish();
+    }
+    static void TearDownTestSuite()
+    {
+        delete bank;
+        bank = nullptr;
+    }
+
+    static inline TempBank* bank = nullptr;
+    ScopedRunFolder run;
+    ScopedDataMod dm{bank->path()};
+};
+
+// Start -> moped exam -> results -> review -> results -> start -> end, all by window positions.
+TEST_F(ClicksTest, StartExamResultsAndReviewByWindowPositions)
+{
+    auto& p = testPlatform();
+    int reviewedAt = 0, reviewMovedTo = 0;
+    QString reviewMarks;
+    p.onNextModal([&](ui::Form& f) {  // the exam
+        auto& exam = static_cast<TfrmTest&>(f);
+        EXPECT_EQ(Proc.RodzajTestu, 1);
+        click(exam, kAnswer[2]);
+        click(exam, kAnswer[0]);
+        EXPECT_EQ(Proc.Losowanie[1].Udzielona, QStringLiteral("AC"));
+        click(exam, kNext);
+        EXPECT_EQ(exam.NrPytania, 2);
+        click(exam, kAnswer[1]);
+        click(exam, kLast);
+        EXPECT_EQ(exam.NrPytania, 20);
+        click(exam, kPrevious);
+        click(exam, kFirst);
+        EXPECT_EQ(exam.NrPytania, 1);
+        p.onNextModal([&](ui::Form& r) {  // the results
+            auto& results = static_cast<TfrmWyniki&>(r);
+            EXPECT_EQ(results.lblLpyt->text(), QStringLiteral("20"));
+            p.onNextModal([&](ui::Form& v) {  // the review of question 2
+                auto& review = static_cast<TfrmPrzeglad&>(v);
+                reviewedAt = review.NrPyt;
+                click(review, kAnswer[0]);  // read-only: nothing changes
+                reviewMarks = Proc.Losowanie[2].Udzielona;
+                click(review, kNext);
+                reviewMovedTo = review.NrPyt;
+                click(review, kFinish);
+                EXPECT_TRUE(review.isClosed());
+            });
+            click(results, resultsQuestion(2));
+            click(results, kResultsWww);
+            click(results, kResultsFinish);
+            EXPECT_TRUE(results.isClosed());
+        });
+        click(exam, kFinish);
+        EXPECT_TRUE(exam.isClosed());
+    });
+
+    TfrmStart start;
+    start.show();
+    click(start, kStartMopedTest);
+    EXPECT_THAT(p.modalClasses, ElementsAre("TfrmTest", "TfrmWyniki", "TfrmPrzeglad"));
+    EXPECT_EQ(Proc.Losowanie[2].Udzielona, QStringLiteral("B"));
+    EXPECT_EQ(reviewedAt, 2);
+    EXPECT_EQ(reviewMarks, QStringLiteral("B"));
+    EXPECT_EQ(reviewMovedTo, 3);
+    EXPECT_THAT(p.openedUrls, ElementsAre(trasolin::settings().webAddress));
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join(u'|').toStdString();
+
+    // The bicycle card's button starts the other card; the end button closes the start screen.
+    p.onNextModal([](ui::Form&) { EXPECT_EQ(Proc.RodzajTestu, 0); });
+    click(start, kStartBicycleTest);
+    EXPECT_EQ(p.modalClasses.size(), 4);
+    click(start, kStartEnd);
+    EXPECT_TRUE(start.isClosed());
+}
+
+}  // namespace
