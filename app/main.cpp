@@ -4,6 +4,7 @@
 #include "app/UStart.h"
 #include "data/FbEngine.h"
 #include "data/UDataMod.h"
+#include "progress/ProgressStore.h"
 
 #include <QApplication>
 
@@ -19,5 +20,6 @@ int main(int argc, char** argv)
     frmStart.show();
     const int status = app.exec();
     DataMod = nullptr;
+    progress::resetStore();  // the progress store detaches before the engine goes
     return status;
 }

@@ -64,4 +64,7 @@ const QStringList SqlPytaniaNaukiGrupy = {
     QStringLiteral("odpa_ok, odpb_ok, odpc_ok, zdjecie_id, gr_id from pytania where status=1 "),
     QStringLiteral("and gr_id in (select gr_id from grupy where nazwa=:parNAZWA) order by pyt_nr")};
 
+const QStringList SqlKategoriePytan = {
+    QStringLiteral("select p.pyt_id, g.nazwa from pytania p join grupy g on g.gr_id = p.gr_id")};
+
 }  // namespace sql

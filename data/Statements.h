@@ -15,5 +15,6 @@ extern const QStringList SqlWszystkiePytania;
 QStringList SqlGrupyNauki(int rodzajTestu);  // 0 bicycle card: only groups of kat 0
 extern const QStringList SqlPytaniaNauki;
 extern const QStringList SqlPytaniaNaukiGrupy;  // parameter parNAZWA
+extern const QStringList SqlKategoriePytan;  // pyt_id and its group's nazwa, for the progress screen
 
 }  // namespace sql

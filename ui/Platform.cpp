@@ -6,7 +6,9 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace ui {
@@ -56,6 +58,20 @@ void QtPlatform::requestQuit()
 {
     // Leaves every running event loop, nested ones included, and stops new ones from starting.
     QCoreApplication::exit(0);
+}
+
+bool QtPlatform::confirm(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppTitle), text, QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtPlatform::saveFileName(const QString& title, const QString& suggested, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(nullptr, title, suggested, filter);
 }
 
 Platform& platform()
