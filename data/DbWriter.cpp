@@ -34,12 +34,14 @@ IAttachment* attachWith(const QString& path, bool create, bool readOnly, bool fo
             const QByteArray file = path.toLocal8Bit();
             if (create) {
                 dpb->insertInt(&st.w, isc_dpb_page_size, 8192);
-                dpb->insertInt(&st.w, isc_dpb_force_write, forcedWrites ? 1 : 0);
+                dpb->insertInt(&st.w, isc_dpb_force_write, 0);  // built in one go: speed
                 att = provider->createDatabase(&st.w, file.constData(), dpb->getBufferLength(&st.w),
                                                dpb->getBuffer(&st.w));
             } else {
                 if (readOnly)
                     dpb->insertInt(&st.w, isc_dpb_set_db_readonly, 1);
+                if (forcedWrites)
+                    dpb->insertInt(&st.w, isc_dpb_force_write, 1);
                 att = provider->attachDatabase(&st.w, file.constData(), dpb->getBufferLength(&st.w),
                                                dpb->getBuffer(&st.w));
             }
@@ -64,7 +66,8 @@ DbWriter::DbWriter(const QString& path, Mode mode) : path_(path)
     }
     if (QFileInfo::exists(path))
         throw Error(QStringLiteral("The database %1 exists already").arg(path));
-    attachment_ = attachWith(path, true, false, mode == Mode::CreateDurable);
+    attachment_ = attachWith(path, true, false);
+    durable_ = mode == Mode::CreateDurable;
 }
 
 DbWriter::~DbWriter()
@@ -248,8 +251,8 @@ void DbWriter::finish(bool markReadOnly)
 {
     commit();
     closeAll();
-    if (markReadOnly) {
-        IAttachment* att = attachWith(path_, false, true);
+    if (markReadOnly || durable_) {
+        IAttachment* att = attachWith(path_, false, markReadOnly, durable_);
         guarded([&] {
             Status st;
             att->detach(&st.w);

@@ -45,7 +45,9 @@ enum class TextColumns { None, Win1250 };
 class DbWriter {
 public:
     // Create: makes the file, which must not exist yet, and attaches to it (forced writes off:
-    // one commit at the end is enough for a bank). Open: attaches to an existing database.
+    // one commit at the end is enough for a bank). CreateDurable: the same, but finish() turns
+    // forced writes on, so every later commit is on disk when it returns. Open: attaches to an
+    // existing database.
     enum class Mode { Create, CreateDurable, Open };
     explicit DbWriter(const QString& path, Mode mode = Mode::Create);
     ~DbWriter();  // an unfinished writer rolls back and detaches
@@ -75,6 +77,7 @@ private:
     void closeAll();
 
     QString path_;
+    bool durable_ = false;
     Firebird::IAttachment* attachment_ = nullptr;
     Firebird::ITransaction* transaction_ = nullptr;
     QHash<QString, Firebird::IStatement*> statements_;

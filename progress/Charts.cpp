@@ -19,7 +19,7 @@ const QColor kGrid(255, 255, 255, 40);
 const QColor kText(0xff, 0xff, 0xff);
 const QColor kTrack(0x06, 0x1a, 0x4c);
 
-QFont font(int px, bool bold = false)
+QFont chartFont(int px, bool bold = false)
 {
     return ui::designFont(QStringLiteral("Arial"), px, bold);
 }
@@ -86,7 +86,7 @@ void ErrorsChart::paintEvent(QPaintEvent*)
 
     if (bars_.empty()) {
         p.setPen(kText);
-        p.setFont(font(18, true));
+        p.setFont(chartFont(18, true));
         p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
                    QStringLiteral("Nie ma jeszcze żadnego egzaminu.\nRozwiąż test, a tu pojawi się wykres!"));
         return;
@@ -97,7 +97,7 @@ void ErrorsChart::paintEvent(QPaintEvent*)
     auto yOf = [&](double v) { return plot.bottom() - plot.height() * v / top; };
 
     // The grid and the error counts up the side.
-    p.setFont(font(14));
+    p.setFont(chartFont(14));
     for (int v = 0; v <= top; v += step) {
         const double y = yOf(v);
         p.setPen(QPen(kGrid, 1));
@@ -119,7 +119,7 @@ void ErrorsChart::paintEvent(QPaintEvent*)
             p.drawRect(QRectF(r.left(), plot.bottom() - 1, r.width(), 2));
         if (numbers) {
             p.setPen(kText);
-            p.setFont(font(13, true));
+            p.setFont(chartFont(13, true));
             p.drawText(QRect(r.center().x() - 15, r.top() - 19, 30, 18), Qt::AlignCenter,
                        QString::number(bars_[size_t(i)].errors));
         }
@@ -133,7 +133,7 @@ void ErrorsChart::paintEvent(QPaintEvent*)
     // The axis and what it means, then the legend.
     p.setPen(QPen(kText, 2));
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
-    p.setFont(font(14));
+    p.setFont(chartFont(14));
     p.drawText(QRect(plot.left(), plot.bottom() + 4, plot.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("← wcześniej"));
     p.drawText(QRect(plot.left(), plot.bottom() + 4, plot.width(), 20), Qt::AlignRight | Qt::AlignVCenter,
@@ -151,7 +151,7 @@ void ErrorsChart::paintEvent(QPaintEvent*)
             p.drawRoundedRect(QRect(x + 3, y + 2, 16, 16), 3, 3);
         }
         p.setPen(kText);
-        p.setFont(font(14, true));
+        p.setFont(chartFont(14, true));
         const int w = p.fontMetrics().horizontalAdvance(text);
         p.drawText(QRect(x + 28, y, w + 4, 20), Qt::AlignLeft | Qt::AlignVCenter, text);
         x += 28 + w + 22;
@@ -183,7 +183,7 @@ void CategoryChart::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
     if (stats_.empty()) {
         p.setPen(kText);
-        p.setFont(font(16, true));
+        p.setFont(chartFont(16, true));
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Tu zobaczysz, które tematy idą Ci najlepiej."));
         return;
     }
@@ -194,7 +194,7 @@ void CategoryChart::paintEvent(QPaintEvent*)
     for (int i = 0; i < int(stats_.size()); ++i) {
         const CategoryStat& s = stats_[size_t(i)];
         const int y = i * kRowHeight;
-        p.setFont(font(15, true));
+        p.setFont(chartFont(15, true));
         p.setPen(kText);
         const QString name = p.fontMetrics().elidedText(s.category, Qt::ElideRight, nameWidth);
         p.drawText(QRect(0, y, nameWidth, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
@@ -211,7 +211,7 @@ void CategoryChart::paintEvent(QPaintEvent*)
                               6, 6);
 
         p.setPen(kText);
-        p.setFont(font(15, true));
+        p.setFont(chartFont(15, true));
         p.drawText(QRect(barLeft + barWidth + 8, y, textWidth, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("%1%  (%2 z %3)")
                        .arg(int(std::lround(100.0 * s.share())))
