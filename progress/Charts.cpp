@@ -54,7 +54,7 @@ void ErrorsChart::setExams(const std::vector<ExamRecord>& examsNewestFirst, int 
 
 QRect ErrorsChart::plotArea() const
 {
-    return rect().adjusted(44, 12, -16, -58);
+    return rect().adjusted(44, 26, -16, -58);  // room above for the tallest bar's number
 }
 
 int ErrorsChart::topValue() const

@@ -3,6 +3,7 @@
 // processes recording at once lose nothing, an unwritable home costs one message and nothing
 // else, statistics by category, and the CSV for a teacher.
 #include "data/Settings.h"
+#include "data/Statements.h"
 #include "exam/UProc.h"
 #include "progress/History.h"
 #include "progress/ProgressStore.h"
@@ -170,6 +171,42 @@ TEST_F(ProgressTest, MyMistakesAreTheQuestionsWrongAndNotRightSince)
         }
         EXPECT_THAT(store.mistakes(c.card), ElementsAreArray(c.mistakes));
     }
+}
+
+// The learning selection of "MOJE BŁĘDY": the mistakes that are still active questions of the
+// bank, in pyt_nr order (not the order of the ids), also past the engine's IN-list limit.
+TEST_F(ProgressTest, MistakesSelectActiveBankQuestionsByNumber)
+{
+    TempBank bank;
+    bank.group(1, QStringLiteral("Znaki"), 3);
+    for (int id = 1; id <= 2000; ++id) {
+        db::QuestionRow q;
+        q.pytId = id;
+        q.pytNr = 3000 - id;  // numbers run the other way round
+        q.grId = 1;
+        q.status = id == 5 ? 0 : 1;
+        q.tresc = QStringLiteral("Pytanie %1?").arg(id);
+        bank.writer().addQuestion(q);
+    }
+    bank.finish();
+    ScopedDataMod dm(bank.path());
+    auto select = [&](const std::vector<int>& ids) {
+        db::Query q(dm->ibDB);
+        q.setSql(sql::SqlPytaniaNaukiWybrane(ids));
+        q.open();
+        std::vector<int> out;
+        for (int r = 1; r <= q.rowCount(); ++r) {
+            q.moveTo(r);
+            out.push_back(q.asInteger("pyt_id"));
+        }
+        return out;
+    };
+    EXPECT_THAT(select({3, 5, 9, 4242, 7}), ElementsAre(9, 7, 3));  // 5 retired, 4242 gone
+    EXPECT_TRUE(select({}).empty());
+    std::vector<int> many;
+    for (int id = 1; id <= 2000; ++id)
+        many.push_back(id);
+    EXPECT_EQ(select(many).size(), 1999u);
 }
 
 // Run only as a child of TwoProcessesRecordingAtOnceLoseNothing.
