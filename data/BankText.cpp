@@ -89,6 +89,35 @@ void readGroups(const QString& path, Bank& bank, Problems& problems)
     }
 }
 
+// The acts a source may cite, by the abbreviations bank/FORMAT.md explains.
+const QStringList& knownActs()
+{
+    static const QStringList acts = {
+        QStringLiteral("Ustawa z 17.10.2025 o zmianie PoRD"),
+        QStringLiteral("Ustawa o numerze alarmowym"),
+        QStringLiteral("Rozp. warunki techniczne"),
+        QStringLiteral("Rozp. kierujący"),
+        QStringLiteral("Rozp. znaki"),
+        QStringLiteral("PoRD"),
+        QStringLiteral("UKP"),
+        QStringLiteral("UPRM"),
+        QStringLiteral("KK"),
+    };
+    return acts;
+}
+
+// Articles of PoRD that have no numbered paragraphs (ust.), so that "PoRD art. N" alone names
+// the whole rule. Every other PoRD article is cited down to its paragraph or point. Add an
+// article here only after reading it in the consolidated text.
+const QSet<QString>& pordArticlesWithoutParagraphs()
+{
+    static const QSet<QString> articles = {
+        QStringLiteral("4"),    // the rule of limited trust in other road users
+        QStringLiteral("33c"),  // an e-scooter on a footway: walking pace, pedestrians first
+    };
+    return articles;
+}
+
 void finishRecord(const QHash<QString, QString>& r, const QString& where, Bank& bank, Problems& problems)
 {
     static const QStringList known = {QStringLiteral("id"),      QStringLiteral("nr"),     QStringLiteral("karta"),
@@ -127,6 +156,9 @@ void finishRecord(const QHash<QString, QString>& r, const QString& where, Bank& 
         else if (!db::fitsWin1250(text))
             problems.add(who, QStringLiteral("'%1' holds characters Windows-1250 cannot hold").arg(QLatin1String(key)));
     }
+    if (!q.zrodlo.isEmpty())
+        if (const QString why = sourceProblem(q.zrodlo); !why.isEmpty())
+            problems.add(who, why);
     q.poprawne = r.value(QStringLiteral("poprawne")).trimmed().toUpper();
     static const QRegularExpression letters(QStringLiteral("^A?B?C?$"));
     if (q.poprawne.isEmpty() || !letters.match(q.poprawne).hasMatch())
@@ -233,6 +265,63 @@ QString wrapText(const QString& text, int pixelHeight, int width, int maxLines)
         if (fm.horizontalAdvance(l) > width)
             return {};
     return lines.size() <= maxLines ? lines.join(u'\n') : QString();
+}
+
+QString sourceProblem(const QString& zrodlo)
+{
+    const QString s = zrodlo.trimmed();
+    static const QRegularExpression guideline(QStringLiteral("^Wytyczne ERC 2025( – .+)?$"));
+    if (guideline.match(s).hasMatch())
+        return {};
+
+    // One citation: act, locator, optional note in brackets (which may itself hold one level of
+    // brackets). A code (KK) divides its articles into § where other acts use ust.
+    // Groups: 1 act, 2 article number, 3 ust., 4 § of an article, 5 pkt, 6 lit.
+    static const QRegularExpression citation = [] {
+        const QString n = QStringLiteral("\\d+[a-z]?");
+        QStringList acts;
+        for (const QString& act : knownActs())
+            acts << QRegularExpression::escape(act);
+        const QString article = QStringLiteral("art\\. (%1)( ust\\. %1)?( § %1)?( pkt %1)?( lit\\. [a-z])?").arg(n);
+        const QString paragraph = QStringLiteral("§ %1(?: ust\\. %1)?(?: pkt %1)?(?: lit\\. [a-z])?").arg(n);
+        return QRegularExpression(QStringLiteral("(%1) (?:%2|%3)(?: \\((?:[^()]|\\([^()]*\\))+\\))?(?=; |$)")
+                                      .arg(acts.join(u'|'), article, paragraph));
+    }();
+    static const QRegularExpression sign(QStringLiteral("^(Rozp\\. znaki,? )?znak "));
+
+    for (qsizetype at = 0;;) {
+        const auto m = citation.match(s, at, QRegularExpression::NormalMatch,
+                                      QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch()) {
+            const QString rest = s.mid(at);
+            if (at > 0 && guideline.match(rest).hasMatch())
+                return {};  // the law first, then the guidelines that say how
+            if (sign.match(rest).hasMatch())
+                return QStringLiteral("the source '%1' cites a sign as 'znak X'; cite the paragraph of the sign "
+                                      "regulation that describes it, e.g. 'Rozp. znaki § 12 ust. 3'")
+                    .arg(s);
+            const QString where = at == 0 ? QString() : QStringLiteral(" at '%1'").arg(rest);
+            for (const QString& act : knownActs())
+                if (rest.startsWith(act + u' '))
+                    return QStringLiteral("the source '%1' is not exact%2: cite 'art. N ust. N pkt N lit. x' "
+                                          "or '§ N ust. N pkt N', citations separated by '; ', a note in brackets")
+                        .arg(s, where);
+            return QStringLiteral("the source '%1' names no known act%2 (known: %3; first aid also "
+                                  "'Wytyczne ERC 2025')")
+                .arg(s, where, knownActs().join(QStringLiteral(", ")));
+        }
+        const bool bareArticle = m.capturedLength(2) > 0 && m.capturedLength(3) == 0 && m.capturedLength(4) == 0 &&
+                                 m.capturedLength(5) == 0;
+        if (m.capturedLength(4) > 0 && m.captured(1) != u"KK")
+            return QStringLiteral("the source '%1' divides an article into § (only KK does); use 'ust.'").arg(s);
+        if (m.captured(1) == u"PoRD" && bareArticle && !pordArticlesWithoutParagraphs().contains(m.captured(2)))
+            return QStringLiteral("the source '%1' cites 'PoRD art. %2' without its paragraph or point")
+                .arg(s, m.captured(2));
+        at = m.capturedEnd(0);
+        if (at == s.size())
+            return {};
+        at += 2;  // past "; "
+    }
 }
 
 Bank readBank(const QString& dirPath)

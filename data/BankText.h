@@ -46,6 +46,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Why a question's source (`zrodlo`) is not exact, or an empty string when it is: one or more
+// citations of a named act down to its article or paragraph ("PoRD art. 33 ust. 1 pkt 2;
+// Rozp. znaki § 17 ust. 2"), or the named resuscitation guidelines.
+QString sourceProblem(const QString& zrodlo);
+
 // Reads and checks the bank folder; throws BankError listing every problem.
 Bank readBank(const QString& dir);
 

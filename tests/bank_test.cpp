@@ -61,37 +61,43 @@ protected:
 
 TEST_F(ShippedBank, SizesQuotasAndAnswers)
 {
-    int activeR = 0, activeM = 0, retired = 0;
+    int retired = 0;
+    QHash<QString, int> active, withoutPicture;
     QHash<int, int> activeRByGroup;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
         EXPECT_TRUE(r.kat == "R" || r.kat == "M");
         EXPECT_TRUE(groups.contains(r.grId));
+        EXPECT_EQ(bank::sourceProblem(r.zrodlo), QString()) << "every record names its exact source";
         if (r.status != 1) {
             ++retired;
             continue;
         }
+        ++active[r.kat];
+        if (r.zdjecie == 0)
+            ++withoutPicture[r.kat];
         const int flags = (r.okA == 1) + (r.okB == 1) + (r.okC == 1);
         if (r.kat == "R") {
-            ++activeR;
             ++activeRByGroup[r.grId];
             EXPECT_EQ(flags, 1) << "a bicycle-card question has exactly one correct answer";
         } else {
-            ++activeM;
             EXPECT_GE(flags, 1);
         }
-        EXPECT_FALSE(r.zrodlo.trimmed().isEmpty()) << "every record names its source";
     }
-    EXPECT_GE(activeR, 180);
-    EXPECT_GE(activeM, 60);
+    EXPECT_GE(active.value("R"), 320);
+    EXPECT_GE(active.value("M"), 120);
     EXPECT_GE(retired, 1);
+    // An exam page without a picture reads as a picture that failed to load: at most a quarter
+    // of each card's questions go without one.
+    for (const char* card : {"R", "M"})
+        EXPECT_LE(4 * withoutPicture.value(card), active.value(card)) << card;
 
     int quotas = 0;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         if (it->kat != 0)
             continue;
         quotas += it->lpyt;
-        EXPECT_GE(activeRByGroup.value(it.key()), 4 * it->lpyt) << qPrintable(it->nazwa);
+        EXPECT_GE(activeRByGroup.value(it.key()), 5 * it->lpyt) << qPrintable(it->nazwa);
     }
     EXPECT_EQ(quotas, 15);
 }
@@ -110,7 +116,7 @@ TEST_F(ShippedBank, IdsAndNumbersAreUniqueAndPicturesDecode)
     db::Query q((*dm)->ibDB);
     q.setSql({"select zdjecie_id, dane from zdjecia"});
     q.open();
-    EXPECT_GE(q.rowCount(), 100);
+    EXPECT_GE(q.rowCount(), 230);
     QSet<int> stored;
     for (int r = 1; r <= q.rowCount(); ++r, q.next()) {
         stored.insert(q.asInteger("zdjecie_id"));
@@ -197,7 +203,7 @@ public:
 };
 
 const QByteArray kGoodRecord = "id: 5\nkarta: R\ngrupa: 1\npytanie: Co oznacza znak?\na: Jedno.\nb: Drugie.\n"
-                               "c: Trzecie.\npoprawne: B\nobrazek: 7\nzrodlo: PoRD art. 1\n";
+                               "c: Trzecie.\npoprawne: B\nobrazek: 7\nzrodlo: PoRD art. 4\n";
 
 TEST(BankBuilder, RefusesBrokenRecordsNamingThem)
 {
@@ -217,6 +223,8 @@ TEST(BankBuilder, RefusesBrokenRecordsNamingThem)
         {"no source", "id: 9\nkarta: M\ngrupa: 1\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: A\n", "'zrodlo' is missing"},
         {"unknown category", "id: 9\nkarta: M\ngrupa: 4\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: x\n",
          "category 4 is not in grupy.txt"},
+        {"inexact source", "id: 9\nkarta: M\ngrupa: 1\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: PoRD art. 40\n",
+         "(id 9): the source 'PoRD art. 40' cites 'PoRD art. 40' without its paragraph or point"},
         {"too long to show", "id: 9\nkarta: M\ngrupa: 1\npytanie: " + QByteArray(600, 'x').replace("xxxxx", "xxxx ") +
                                  "?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: x\n",
          "the question does not fit on 3 lines"},
@@ -234,6 +242,57 @@ TEST(BankBuilder, RefusesBrokenRecordsNamingThem)
     }
 }
 
+// Every source names an act and the article or paragraph that makes the answer right, so a
+// teacher can look it up; first aid may cite the named resuscitation guidelines.
+TEST(BankBuilder, AcceptsOnlyExactSources)
+{
+    const char* const exact[] = {
+        "PoRD art. 33 ust. 1 pkt 2",
+        "PoRD art. 2 pkt 46",
+        "PoRD art. 4",
+        "PoRD art. 20 ust. 6 pkt 3",
+        "PoRD art. 45 ust. 2 pkt 3 lit. a",
+        "Rozp. znaki § 12 ust. 3",
+        "Rozp. warunki techniczne § 54 ust. 1 pkt 2",
+        "PoRD art. 40 ust. 1; PoRD art. 45 ust. 2 pkt 3",
+        "PoRD art. 33a ust. 3 pkt 2 (hulajnoga elektryczna)",
+        "PoRD art. 51 ust. 1 (światła mijania (albo do jazdy dziennej) przez całą dobę); UKP art. 6 ust. 1 pkt 1",
+        "KK art. 162 § 1",
+        "UPRM art. 4",
+        "Ustawa o numerze alarmowym art. 3 ust. 1",
+        "Rozp. kierujący § 5 ust. 1",
+        "Ustawa z 17.10.2025 o zmianie PoRD art. 1 pkt 4",
+        "Wytyczne ERC 2025",
+        "Wytyczne ERC 2025 – pierwsza pomoc, pozycja bezpieczna",
+        "UPRM art. 4; Wytyczne ERC 2025",
+    };
+    for (const char* s : exact)
+        EXPECT_EQ(bank::sourceProblem(QString::fromUtf8(s)), QString()) << s;
+
+    struct Refused {
+        const char* source;
+        const char* why;
+    } const refused[] = {
+        {"PoRD art. 40", "without its paragraph or point"},
+        {"PoRD art. 71 (rejestracja)", "without its paragraph or point"},
+        {"PoRD art. 40 ust. 1; PoRD art. 20", "'PoRD art. 20' without"},
+        {"Rozp. znaki, znak B-33", "cite the paragraph of the sign regulation"},
+        {"PoRD art. 20 ust. 2; znak D-40", "cite the paragraph of the sign regulation"},
+        {"PoRD art. 51 ust. 1 i 2", "not exact: cite"},
+        {"PoRD art. 40 ust. 1; PoRD art. 51 ust. 1 i 2", "not exact at 'PoRD art. 51 ust. 1 i 2'"},
+        {"PoRD art. 40 ust. 1, art. 45 ust. 2 pkt 3", "not exact"},
+        {"PoRD art. 2 pkt 3 i 4", "not exact"},
+        {"PoRD art. 40 § 1", "only KK does"},
+        {"PoRD art. 33 ust. 1;PoRD art. 33 ust. 2", "not exact"},
+        {"PoRD w brzmieniu ustawy z 17 października 2025 r.", "not exact"},
+        {"Kodeks drogowy art. 5", "names no known act"},
+        {"Wytyczne ERC 2021", "names no known act"},
+        {"PoRD art. 40 ust. 1 (obowiązkowy jest kask", "not exact"},
+    };
+    for (const Refused& r : refused)
+        EXPECT_THAT(bank::sourceProblem(QString::fromUtf8(r.source)).toStdString(), HasSubstr(r.why)) << r.source;
+}
+
 // A rebuild of the same bank gives the same ids and numbers, wraps long texts into the screen's
 // lines, and leaves a read-only database that the program reads.
 TEST(BankBuilder, BuildsAReadOnlyDatabaseWithStableIds)
@@ -243,7 +302,7 @@ TEST(BankBuilder, BuildsAReadOnlyDatabaseWithStableIds)
                  kGoodRecord + "\nid: 12\nnr: 3\nkarta: M\ngrupa: 1\npytanie: " +
                      QByteArray("Dlaczego rowerzysta jadący nocą drogą bez oświetlenia powinien mieć włączone "
                                 "światło przednie i tylne oraz odblaski, nawet gdy jedzie po ścieżce rowerowej")
-                         .append("?\na: A.\nb: B.\n  ciąg dalszy.\nc: C.\npoprawne: BC\nzrodlo: PoRD art. 2\n"));
+                         .append("?\na: A.\nb: B.\n  ciąg dalszy.\nc: C.\npoprawne: BC\nzrodlo: PoRD art. 2 pkt 46\n"));
     const bank::Bank b = bank::readBank(folder.path());
     QTemporaryDir out;
     for (int build = 0; build < 2; ++build) {
