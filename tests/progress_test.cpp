@@ -152,24 +152,46 @@ TEST_F(ProgressTest, MyMistakesAreTheQuestionsWrongAndNotRightSince)
          {8}},
         {"moped card", {{true, 1, 7, false}, {true, 0, 8, false}, {false, 1, 8, true}}, 1, {7}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        progress::Store store(dir.filePath("postepy.fdb"));
-        for (const Step& s : c.history) {
+    // All histories in one store, each case on questions of its own (id + 100 * case), the way
+    // many questions' histories interleave in a real one.
+    QTemporaryDir dir;
+    progress::Store store(dir.filePath("postepy.fdb"));
+    const int n = int(std::size(cases));
+    for (int step = 0;; ++step) {
+        bool any = false;
+        for (int i = 0; i < n; ++i) {
+            if (step >= int(cases[i].history.size()))
+                continue;
+            any = true;
+            const Step& s = cases[i].history[size_t(step)];
+            const int pytId = s.pytId + 100 * i;
             if (s.exam) {
                 progress::ExamRecord e;
                 e.when = QDateTime::currentDateTime();
                 e.card = s.card;
                 e.questions = 1;
                 e.errors = s.right ? 0 : 1;
-                e.answers.push_back({1, s.pytId, s.right ? "A" : "B", "A", s.right});
+                e.answers.push_back({1, pytId, s.right ? "A" : "B", "A", s.right});
                 store.recordExam(e);
             } else {
-                store.recordCheck({QDateTime::currentDateTime(), s.card, s.pytId, s.right ? "A" : "C", "A", s.right});
+                store.recordCheck({QDateTime::currentDateTime(), s.card, pytId, s.right ? "A" : "C", "A", s.right});
             }
         }
-        EXPECT_THAT(store.mistakes(c.card), ElementsAreArray(c.mistakes));
+        if (!any)
+            break;
+    }
+    for (int card : {0, 1}) {
+        const std::vector<int> all = store.mistakes(card);
+        for (int i = 0; i < n; ++i) {
+            if (cases[i].card != card)
+                continue;
+            SCOPED_TRACE(cases[i].name);
+            std::vector<int> got;
+            for (int id : all)
+                if (id / 100 == i)
+                    got.push_back(id % 100);
+            EXPECT_THAT(got, ElementsAreArray(cases[i].mistakes));
+        }
     }
 }
 
