@@ -62,6 +62,7 @@ Settings Settings::load()
     s.certificateCredit1 = ini.value(QStringLiteral("certificate/credit1"), s.certificateCredit1).toString();
     s.certificateCredit2 = ini.value(QStringLiteral("certificate/credit2"), s.certificateCredit2).toString();
     s.schoolFile = ini.value(QStringLiteral("certificate/school_file"), s.schoolFile).toString();
+    s.archiveFolder = ini.value(QStringLiteral("certificate/archive_folder"), s.archiveFolder).toString();
     bool ok = false;
     const int allowed = ini.value(QStringLiteral("exam/allowed_errors"), s.allowedErrors).toInt(&ok);
     if (ok && allowed >= 0)

@@ -19,6 +19,7 @@ struct Settings {
     QString certificateCredit1;
     QString certificateCredit2;
     QString schoolFile;
+    QString archiveFolder;  // where printed certificates are kept; empty: nowhere
     int allowedErrors = 2;  // the pass rule: at most this many wrong answers
 
     // Defaults, then the settings file, then TRASOLIN_DATABASE / TRASOLIN_USER /

@@ -3,6 +3,7 @@
 #include "data/Settings.h"
 #include "exam/Rules.h"
 #include "exam/UProc.h"
+#include "printout/UWydruk.h"
 #include "progress/ProgressStore.h"
 #include "results/UPrzeglad.h"
 #include "ui/Art.h"
@@ -20,11 +21,10 @@ const QColor kWhite(255, 255, 255);
 const QColor kLime(0, 255, 0);
 const QColor kRed(255, 0, 0);
 
-// The certificate printout form. It does not exist yet, so the print button opens nothing;
-// this is the one place that will create it.
+// The certificate printout form; it reads the exam state itself.
 std::unique_ptr<ui::Form> UtworzWydruk()
 {
-    return nullptr;
+    return std::make_unique<TfrmWydruk>();
 }
 
 // The four steps of opening a screen from here: remember the pointer, create and show the

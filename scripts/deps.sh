@@ -12,6 +12,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   imagemagick
   xvfb xauth
+  cups printer-driver-cups-pdf unrtf poppler-utils
+  clang libclang-rt-dev
 )
 
 missing=()

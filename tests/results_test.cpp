@@ -192,9 +192,9 @@ TEST_F(ResultsTest, PrintButtonOnShowAndFinishClosesTheScreen)
     EXPECT_FALSE(frm.imgWydruk->isVisibleTo(&frm));
     frm.show();
     EXPECT_TRUE(frm.imgWydruk->isVisible());
-    // No certificate form exists yet: the print button opens nothing and reports nothing.
+    // The print button opens the certificate printout over the screen.
     QTest::mouseClick(frm.imgWydruk, Qt::LeftButton);
-    EXPECT_TRUE(testPlatform().modalClasses.isEmpty());
+    EXPECT_THAT(testPlatform().modalClasses, ElementsAre("TfrmWydruk"));
     EXPECT_TRUE(testPlatform().messages.isEmpty());
     EXPECT_FALSE(frm.isClosed());
     QTest::mouseClick(frm.imgZakoncz, Qt::LeftButton);

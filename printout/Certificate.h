@@ -1,0 +1,45 @@
+// The certificate document: one Windows-1250 RTF byte string built from the exam state and the
+// values of the printout form, with no widgets, so every piece of it can be checked.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+struct TExamState;
+
+namespace cert {
+
+// What the printout form holds when Drukuj is pressed.
+struct FormValues {
+    QStringList schoolLines;  // the memo's lines as it holds them (wrapped lines count as several)
+    bool girl = false;        // radDziewczynka selected
+    QString firstName;
+    QString surname;
+    QString address;
+    QDate birthDate;
+    QDate examDate;
+};
+
+// The texts the build and the school set.
+struct Texts {
+    QString credit1;
+    QString credit2;
+    int allowedErrors = 2;  // the one pass rule, shared with the results screen
+};
+
+// The whole document for positions 1..LiczbaPytan of the drawn questions.
+QByteArray document(const TExamState& exam, const FormValues& form, const Texts& texts);
+
+// Leading and trailing blanks and control characters removed.
+QString trimmed(const QString& text);
+
+// An entered text as RTF literal text: backslash and braces escaped, Windows-1250 bytes where
+// the code page holds the character, "\uN?" (N signed 16-bit, per UTF-16 unit) where it does not.
+QByteArray literal(const QString& text);
+
+// The date format of the certificate.
+QString dateText(const QDate& date);
+
+}  // namespace cert

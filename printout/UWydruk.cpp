@@ -1,0 +1,301 @@
+#include "printout/UWydruk.h"
+
+#include "data/Settings.h"
+#include "data/Win1250.h"
+#include "exam/UProc.h"
+#include "printout/Archive.h"
+#include "printout/Printing.h"
+#include "printout/RtfReader.h"
+#include "ui/Art.h"
+#include "ui/ErrorReport.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// The system's desktop colour: the blue field of the program's palette.
+const QColor kDesktop(5, 78, 170);
+const QColor kYellow(255, 255, 0);
+const QColor kLime(0, 255, 0);
+
+QFont sansBold(int px, bool underline = false)
+{
+    return ui::designFont(QStringLiteral("MS Sans Serif"), px, true, false, underline);
+}
+
+void label(QWidget* parent, QRect r, int px, bool underline, const QString& text)
+{
+    auto* l = new ui::FixedLabel(parent, r, sansBold(px, underline));
+    l->setColor(kYellow);
+    l->setText(text);
+}
+
+// Flat input fields in the desktop colour with lime bold text.
+void flat(QWidget* w, QRect r)
+{
+    w->setGeometry(r);
+    w->setFont(sansBold(13));
+    QPalette p = w->palette();
+    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        p.setColor(role, kDesktop);
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        p.setColor(role, kLime);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLineEdit* edit(QWidget* parent, QRect r, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    flat(e, r);
+    e->setFrame(false);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QRadioButton* radio(QWidget* parent, QRect r, const QString& text)
+{
+    auto* b = new QRadioButton(text, parent);
+    b->setGeometry(r);
+    b->setFont(sansBold(13));
+    b->setLayoutDirection(Qt::RightToLeft);  // the caption left of the button
+    QPalette p = b->palette();
+    p.setColor(QPalette::WindowText, kYellow);
+    b->setPalette(p);
+    return b;
+}
+
+// A school file from a Windows PC is Windows-1250, one from a Linux editor UTF-8.
+QString decodeSchoolFile(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return db::fromWin1250(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+}  // namespace
+
+TDateField::TDateField(QWidget* parent) : QLineEdit(parent)
+{
+    setMaxLength(10);
+    setInputMask({});
+}
+
+void TDateField::setDate(const QDate& date)
+{
+    setText(cert::dateText(date));
+}
+
+QDate TDateField::date() const
+{
+    const QString t = text().trimmed();
+    for (const char* format : {"d.M.yyyy", "d.M.yy"}) {
+        QDate d = QDate::fromString(t, QLatin1String(format));
+        if (d.isValid()) {
+            if (d.year() < 1950)
+                d = d.addYears(100);
+            return d;
+        }
+    }
+    return QDate::currentDate();
+}
+
+TfrmWydruk::TfrmWydruk() : ui::Form(QSize(721, 417))
+{
+    // A fixed-size frame with only a close box, unlike the program's other screens.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Wydruk testu"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kDesktop);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    label(this, QRect(8, 8, 137, 30), 16, true, QStringLiteral("Dane szkoły:"));
+    txtSzkola = new QPlainTextEdit(this);
+    flat(txtSzkola, QRect(8, 40, 465, 105));
+    txtSzkola->setFrameShape(QFrame::NoFrame);
+    txtSzkola->setTabChangesFocus(true);
+    label(this, QRect(472, 8, 137, 30), 16, true, QStringLiteral("Data egzaminu:"));
+    datData = new TDateField(this);
+    flat(datData, QRect(608, 11, 104, 22));
+    datData->setFrame(false);
+    label(this, QRect(8, 160, 137, 30), 16, true, QStringLiteral("Dane kursanta:"));
+    radChlopiec = radio(this, QRect(16, 200, 83, 17), QStringLiteral("Chłopiec"));
+    radDziewczynka = radio(this, QRect(112, 200, 111, 17), QStringLiteral("Dziewczynka"));
+    radChlopiec->setChecked(true);
+    label(this, QRect(16, 227, 89, 22), 13, false, QStringLiteral("Imię:"));
+    txtImie = edit(this, QRect(168, 224, 305, 22), 50);
+    label(this, QRect(16, 259, 89, 22), 13, false, QStringLiteral("Nazwisko:"));
+    txtNazwisko = edit(this, QRect(168, 256, 305, 22), 50);
+    label(this, QRect(16, 291, 136, 30), 13, false, QStringLiteral("Data urodzenia:"));
+    datUrodzony = new TDateField(this);
+    flat(datUrodzony, QRect(168, 284, 105, 22));
+    datUrodzony->setFrame(false);
+    label(this, QRect(16, 315, 145, 22), 13, false, QStringLiteral("Adres zamieszkania:"));
+    txtAdres = edit(this, QRect(168, 312, 545, 22), 100);
+    const QDate today = QDate::currentDate();
+    datData->setDate(today);
+    datUrodzony->setDate(today);
+
+    const auto drukuj = ui::art::button(QStringLiteral("printout/drukuj"), QSize(207, 47));
+    imgWydruk = new ui::PictureButton(this, QRect(17, 358, 207, 47), drukuj.normal, drukuj.hover, drukuj.pressed);
+    const auto zakoncz = ui::art::button(QStringLiteral("panel/zakoncz"), QSize(207, 47));
+    imgZakoncz = new ui::PictureButton(this, QRect(504, 358, 207, 47), zakoncz.normal, zakoncz.hover, zakoncz.pressed);
+    Edytor = new QTextEdit(this);
+    Edytor->setGeometry(520, 96, 169, 41);
+    Edytor->hide();
+
+    QWidget::setTabOrder(txtSzkola, radChlopiec);
+    QWidget::setTabOrder(radChlopiec, radDziewczynka);
+    QWidget::setTabOrder(radDziewczynka, txtImie);
+    QWidget::setTabOrder(txtImie, txtNazwisko);
+    QWidget::setTabOrder(txtNazwisko, datUrodzony);
+    QWidget::setTabOrder(datUrodzony, txtAdres);
+    QWidget::setTabOrder(txtAdres, datData);
+
+    connect(txtImie, &QLineEdit::textChanged, this, [this] { ui::guard([this] { txtImieChange(); }); });
+    connect(txtAdres, &QLineEdit::textChanged, this, [this] { ui::guard([this] { txtImieChange(); }); });
+    connect(txtNazwisko, &QLineEdit::textChanged, this, [this] { ui::guard([this] { txtNazwiskoChange(); }); });
+    for (TDateField* d : {datData, datUrodzony})
+        connect(d, &QLineEdit::textChanged, this, [this] { ui::guard([this] { datDataChange(); }); });
+    connect(imgWydruk, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgWydrukClick(); }); });
+    connect(imgZakoncz, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgZakonczClick(); }); });
+}
+
+void TfrmWydruk::FormShow()
+{
+    if (QFile::exists(trasolin::settings().schoolFile))
+        WczytajSzkole();
+    else
+        txtSzkola->clear();
+    txtImie->clear();
+    txtNazwisko->clear();
+    datData->setDate(QDate::currentDate());
+    UstawWydruk();
+}
+
+// The first six lines of the school data file, empty ones skipped; the file is never written.
+void TfrmWydruk::WczytajSzkole()
+{
+    const QString path = trasolin::settings().schoolFile;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Nie można odczytać pliku danych szkoły „%1”: %2")
+                                     .arg(path, file.errorString())
+                                     .toStdString());
+    QByteArray head;
+    for (int n = 0; n < 6 && !file.atEnd(); ++n)
+        head += file.readLine(4096);
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("Nie można odczytać pliku danych szkoły „%1”: %2")
+                                     .arg(path, file.errorString())
+                                     .toStdString());
+    QString text = decodeSchoolFile(head);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    const QStringList lines = text.split(u'\n');
+    for (int n = 0; n < 6 && n < lines.size(); ++n)
+        if (!lines[n].isEmpty())
+            txtSzkola->appendPlainText(lines[n]);
+}
+
+bool TfrmWydruk::DaneKompletne() const
+{
+    // The date fields always yield a date (empty or invalid reads as today).
+    return !cert::trimmed(txtImie->text()).isEmpty() && !cert::trimmed(txtNazwisko->text()).isEmpty()
+           && !cert::trimmed(txtAdres->text()).isEmpty() && datUrodzony->date().isValid() && datData->date().isValid();
+}
+
+void TfrmWydruk::UstawWydruk()
+{
+    imgWydruk->setVisible(DaneKompletne());
+}
+
+void TfrmWydruk::txtImieChange()
+{
+    UstawWydruk();
+}
+
+void TfrmWydruk::txtNazwiskoChange()
+{
+    UstawWydruk();
+}
+
+void TfrmWydruk::datDataChange()
+{
+    UstawWydruk();
+}
+
+QStringList TfrmWydruk::schoolLines() const
+{
+    QStringList lines;
+    QTextDocument* doc = txtSzkola->document();
+    // Lay out at the memo's width so wrapping is known even before the form is shown.
+    doc->setTextWidth(txtSzkola->viewport()->width() > 0 ? txtSzkola->viewport()->width() : txtSzkola->width());
+    for (QTextBlock b = doc->begin(); b.isValid() && lines.size() < 6; b = b.next()) {
+        const QString text = b.text();
+        const QTextLayout* layout = b.layout();
+        if (!layout || layout->lineCount() <= 1 || text.isEmpty()) {
+            lines << text;
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount() && lines.size() < 6; ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines << text.mid(line.textStart(), line.textLength());
+        }
+    }
+    return lines;
+}
+
+cert::FormValues TfrmWydruk::values() const
+{
+    cert::FormValues v;
+    v.schoolLines = schoolLines();
+    v.girl = radDziewczynka->isChecked();
+    v.firstName = txtImie->text();
+    v.surname = txtNazwisko->text();
+    v.address = txtAdres->text();
+    v.birthDate = datUrodzony->date();
+    v.examDate = datData->date();
+    return v;
+}
+
+// Builds the document, prints it and closes. A print that fails throws before the form
+// closes, so everything entered stays for another try.
+void TfrmWydruk::imgWydrukClick()
+{
+    const trasolin::Settings& s = trasolin::settings();
+    const cert::FormValues v = values();
+    const QByteArray document = cert::document(Proc, v, {s.certificateCredit1, s.certificateCredit2, s.allowedErrors});
+    rtf::read(document, *Edytor->document());
+    printout::printOnDefaultPrinter(*Edytor->document());
+    if (!s.archiveFolder.isEmpty()) {
+        try {
+            printout::archiveCertificate(s.archiveFolder, printout::archiveBaseName(v.examDate, v.surname, v.firstName),
+                                         document, *Edytor->document());
+        } catch (const std::exception& e) {
+            // Printed already: report the archive problem and close as after any print.
+            ui::reportError(QStringLiteral("Zaświadczenie wydrukowano, ale nie zapisano go w archiwum. %1")
+                                .arg(ui::errorText(e)));
+        }
+    }
+    closeForm();
+}
+
+void TfrmWydruk::imgZakonczClick()
+{
+    closeForm();
+}

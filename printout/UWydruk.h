@@ -1,0 +1,59 @@
+// The certificate printout: a form for the school's and the pupil's data that builds the
+// certificate document from the exam state, prints it on the default printer and closes.
+#pragma once
+
+#include "printout/Certificate.h"
+#include "ui/Form.h"
+#include "ui/Widgets.h"
+
+#include <QLineEdit>
+
+class QPlainTextEdit;
+class QRadioButton;
+class QTextEdit;
+
+// A date field that may be left empty: an empty or invalid entry reads as today's date.
+class TDateField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDateField(QWidget* parent);
+    void setDate(const QDate& date);
+    QDate date() const;
+};
+
+class TfrmWydruk : public ui::Form {
+    Q_OBJECT
+public:
+    TfrmWydruk();
+
+    QPlainTextEdit* txtSzkola;
+    TDateField* datData;
+    QRadioButton* radChlopiec;
+    QRadioButton* radDziewczynka;
+    QLineEdit* txtImie;
+    QLineEdit* txtNazwisko;
+    TDateField* datUrodzony;
+    QLineEdit* txtAdres;
+    ui::PictureButton* imgWydruk;
+    ui::PictureButton* imgZakoncz;
+    QTextEdit* Edytor;  // hidden; renders the document that is printed
+
+    // Handlers (each connected through ui::guard).
+    void txtImieChange();
+    void txtNazwiskoChange();
+    void datDataChange();
+    void imgWydrukClick();
+    void imgZakonczClick();
+
+    void WczytajSzkole();
+    bool DaneKompletne() const;
+    void UstawWydruk();
+
+    // The form's values as the certificate uses them.
+    cert::FormValues values() const;
+    // The memo's first six lines as it shows them: a line it wraps counts as several.
+    QStringList schoolLines() const;
+
+protected:
+    void FormShow() override;
+};

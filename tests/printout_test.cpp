@@ -1,0 +1,521 @@
+// The certificate: the document piece by piece, our RTF reader on it (and on broken input),
+// an independent reader (unrtf) on it, the printout form, and the archive of printed
+// certificates. Printing through a real CUPS queue is checked by scripts/cups_print.sh.
+#include "data/Settings.h"
+#include "data/Win1250.h"
+#include "exam/UProc.h"
+#include "printout/Archive.h"
+#include "printout/Certificate.h"
+#include "printout/RtfReader.h"
+#include "printout/UWydruk.h"
+#include "support/Fixture.h"
+#include "support/RecordingPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+QByteArray cp(const char* utf8)
+{
+    return db::toWin1250(QString::fromUtf8(utf8));
+}
+
+// An exam of `count` questions, wrong at the given positions (one unanswered among them).
+void setExam(int card, int count, std::initializer_list<int> wrong)
+{
+    Proc.RodzajTestu = card;
+    Proc.LiczbaPytan = count;
+    for (int n = 1; n <= 20; ++n) {
+        Proc.Losowanie[n].Prawidlowa = n % 2 ? QStringLiteral("A") : QStringLiteral("BC");
+        Proc.Losowanie[n].Udzielona = Proc.Losowanie[n].Prawidlowa;
+    }
+    bool first = true;
+    for (int n : wrong) {
+        Proc.Losowanie[n].Udzielona = first ? QString() : QStringLiteral("C");
+        first = false;
+    }
+    Proc.LiczbaBledow = int(wrong.size());
+}
+
+cert::FormValues pupil()
+{
+    cert::FormValues v;
+    v.schoolLines = {QStringLiteral("Szkoła Podstawowa nr 3"), QStringLiteral("ul. Leśna 1")};
+    v.firstName = QStringLiteral("  Łukasz ");
+    v.surname = QStringLiteral("Żółć");
+    v.address = QStringLiteral("Kraków, ul. Długa 5");
+    v.birthDate = QDate(2014, 3, 9);
+    v.examDate = QDate(2026, 6, 1);
+    return v;
+}
+
+const cert::Texts kTexts{QStringLiteral("Kredyt pierwszy"), QStringLiteral("Kredyt drugi"), 2};
+
+// The whole document for a bicycle exam of 15 with no errors, a boy, pass rule 2.
+TEST(Certificate, WholeDocumentPieceByPiece)
+{
+    ResetExamState();
+    setExam(0, 15, {});
+    QByteArray expected =
+        "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset238{\\*\\fname Arial;}Arial CE;}"
+        "{\\f1\\froman\\fprq2\\fcharset238{\\*\\fname Times New Roman;}Times New Roman CE;}{\\f2\\fnil\\fcharset0 ;}}"
+        "{\\colortbl ;\\red0\\green0\\blue128;\\red0\\green128\\blue0;\\red255\\green0\\blue0;}"
+        "{\\*\\generator Msftedit 5.41.15.1515;}\\viewkind4\\uc1\\pard\\lang1045\\b\\i\\f0\\fs20";
+    expected += cp("\\tab Szkoła Podstawowa nr 3\\par\\tab ul. Leśna 1\\par");
+    expected += "\\par\\par\\par" "\\pard\\qc\\par" "\\cf1\\ul\\b\\f1\\fs44 E G Z A M I N\\cf0\\ulnone\\fs40\\par" "\\f0\\par";
+    expected += cp("\\pard\\fs24\\tab\\b0 Imię i nazwisko egzaminowanego: \\b Łukasz Żółć\\b0  \\par");
+    expected += "\\tab data urodzenia: \\b 09.03.2014 \\b0\\par";
+    expected += cp("\\tab adres zamieszkania: \\b Kraków, ul. Długa 5 \\b0\\par");
+    expected += "\\tab\\par";
+    expected += cp("\\tab W dniu \\b 01.06.2026 \\b0 przystąpił do egzaminu na kartę rowerową.\\par");
+    expected += cp("\\tab Egzamin ten zaliczył z wynikiem \\cf2\\b POZYTYWNYM\\cf0\\b0\\par");
+    expected += "\\par";
+    expected += cp("\\b0\\fs24\\tab Liczba popełnionych błędów: 0\\tab\\tab Liczba dopuszczalnych błędów: 2\\par");
+    expected += "\\par" "\\tab ODPOWIEDZI:\\par";
+    for (int i = 1; i <= 15; ++i)
+        expected += "\\tab\\tab PYTANIE " + QByteArray::number(i) + "\\tab\\tab\\cf2 POPRAWNA\\cf0\\par";
+    expected += "\\b\\par" "\\fs20\\par" "\\par";
+    expected += "\\tab\\tab\\tab\\tab\\tab\\tab\\tab\\tab ......................................................\\par";
+    expected += cp("\\tab\\tab\\tab\\tab\\tab\\tab\\tab\\tab pieczęć i podpis egzaminatora\\par");
+    expected += "\\par" "\\fs40\\par";
+    expected += "\\pard\\fs14\\tab Kredyt pierwszy\\par";
+    expected += "\\pard\\tab Kredyt drugi\\fs40\\par";
+    expected += "\\tab\\lang1033\\b0\\f2\\fs20\\par}";
+    EXPECT_EQ(cert::document(Proc, pupil(), kTexts), expected);
+}
+
+// Card, sex, errors and the pass rule: pieces 13, 14, 16 and 19.
+TEST(Certificate, VerdictCardSexAndAnswersTable)
+{
+    struct Case {
+        int card, count;
+        bool girl;
+        std::initializer_list<int> wrong;
+        int allowed;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {0, 15, false, {}, 2, "\\cf2\\b POZYTYWNYM"},
+        {0, 15, true, {4, 15}, 2, "\\cf2\\b POZYTYWNYM"},
+        {1, 20, false, {1, 2, 20}, 2, "\\cf3\\b NEGATYWNYM"},  // the results screen fails 3 too
+        {1, 20, true, {1, 2, 20}, 3, "\\cf2\\b POZYTYWNYM"},
+        {0, 15, false, {3, 5, 7, 9}, 3, "\\cf3\\b NEGATYWNYM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " questions, " << c.wrong.size() << " wrong, allowed " << c.allowed);
+        ResetExamState();
+        setExam(c.card, c.count, c.wrong);
+        cert::FormValues v = pupil();
+        v.girl = c.girl;
+        const QByteArray d = cert::document(Proc, v, {QString(), QString(), c.allowed});
+        const QByteArray suffix = c.girl ? cp("ła") : cp("ł");
+        EXPECT_THAT(d.toStdString(),
+                    HasSubstr((cp(" \\b0 przystąpi") + suffix + cp(" do egzaminu na kartę ")
+                               + cp(c.card == 0 ? "rowerową" : "motorowerową") + ".\\par")
+                                  .toStdString()));
+        EXPECT_THAT(d.toStdString(), HasSubstr((cp("\\tab Egzamin ten zaliczy") + suffix + " z wynikiem " + c.verdict
+                                                + "\\cf0\\b0\\par")
+                                                   .toStdString()));
+        EXPECT_THAT(d.toStdString(),
+                    HasSubstr((cp("Liczba popełnionych błędów: ") + QByteArray::number(int(c.wrong.size()))
+                               + cp("\\tab\\tab Liczba dopuszczalnych błędów: ") + QByteArray::number(c.allowed) + "\\par")
+                                  .toStdString()));
+        for (int i = 1; i <= 20; ++i) {
+            const QByteArray line = "\\tab\\tab PYTANIE " + QByteArray::number(i) + "\\tab\\tab";
+            const bool wrong = std::find(c.wrong.begin(), c.wrong.end(), i) != c.wrong.end();
+            const QByteArray mark = wrong ? "\\cf3 NIEPOPRAWNA\\cf0\\par" : "\\cf2 POPRAWNA\\cf0\\par";
+            if (i <= c.count)
+                EXPECT_THAT(d.toStdString(), HasSubstr((line + mark).toStdString())) << i;
+            else
+                EXPECT_THAT(d.toStdString(), Not(HasSubstr(line.toStdString()))) << i;
+        }
+    }
+}
+
+// Entered texts: trimming, RTF escapes, code-page bytes and Unicode escapes.
+TEST(Certificate, EnteredTextsTable)
+{
+    struct Case {
+        QString in;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {QStringLiteral(" \t Kowalski\r\n"), "Kowalski"},
+        {QStringLiteral("{Ko}wal\\ski"), "\\{Ko\\}wal\\\\ski"},
+        {QStringLiteral("Łódź €"), cp("Łódź €")},
+        {QStringLiteral("Jørgen 日"), "J\\u248?rgen \\u26085?"},
+        {QString::fromUtf8("😀"), "\\u-10179?\\u-8704?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cert::literal(cert::trimmed(c.in)), c.out) << c.in.toStdString();
+
+    // In the document: school lines (a line of blanks gives an empty indented paragraph, an
+    // empty line nothing), names and address.
+    ResetExamState();
+    setExam(0, 15, {});
+    cert::FormValues v = pupil();
+    v.schoolLines = {QStringLiteral("{A}"), QString(), QStringLiteral("   "), QStringLiteral("B\\"),
+                     QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7th is never printed")};
+    v.surname = QStringLiteral("O'Neil {jr}");
+    const QByteArray d = cert::document(Proc, v, kTexts);
+    EXPECT_THAT(d.toStdString(), HasSubstr("\\fs20\\tab \\{A\\}\\par\\tab \\par\\tab B\\\\\\par\\tab 5\\par\\tab 6\\par\\par"));
+    EXPECT_THAT(d.toStdString(), Not(HasSubstr("7th")));
+    EXPECT_THAT(d.toStdString(), HasSubstr((cp("\\b Łukasz O'Neil \\{jr\\}\\b0  \\par")).toStdString()));
+}
+
+// ---- the reader
+
+struct Fragment {
+    QString text;
+    QTextCharFormat format;
+    Qt::Alignment align;
+};
+
+// The fragment that holds `text`, with its format and its paragraph's alignment.
+Fragment fragmentWith(const QTextDocument& doc, const QString& text)
+{
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(text))
+                return {it.fragment().text(), it.fragment().charFormat(), b.blockFormat().alignment()};
+    ADD_FAILURE() << "no fragment holds " << text.toStdString();
+    return {};
+}
+
+TEST(RtfReader, RendersTheCertificate)
+{
+    ResetExamState();
+    setExam(1, 20, {2, 7, 9});
+    cert::FormValues v = pupil();
+    v.girl = true;
+    v.surname = QStringLiteral("Nowak-Jørgensen {2}");
+    QTextDocument doc;
+    rtf::read(cert::document(Proc, v, kTexts), doc);
+    const QString text = doc.toPlainText();
+    EXPECT_THAT(text.toStdString(), HasSubstr("\tSzkoła Podstawowa nr 3\n\tul. Leśna 1\n\n\n\n\nE G Z A M I N\n\n"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("\tImię i nazwisko egzaminowanego: Łukasz Nowak-Jørgensen {2} \n"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("\tW dniu 01.06.2026 przystąpiła do egzaminu na kartę motorowerową.\n"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("\tEgzamin ten zaliczyła z wynikiem NEGATYWNYM\n"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("\t\tPYTANIE 20\t\tPOPRAWNA\n"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("\t\tPYTANIE 9\t\tNIEPOPRAWNA\n"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("\tpieczęć i podpis egzaminatora\n"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("\tKredyt pierwszy\n\tKredyt drugi\n"));
+    EXPECT_DOUBLE_EQ(doc.defaultTextOption().tabStopDistance(), 48.0);  // RTF's half-inch default at 96 dpi
+    EXPECT_THAT(text.toStdString(), Not(HasSubstr("Arial")));
+    EXPECT_THAT(text.toStdString(), Not(HasSubstr("Msftedit")));
+
+    struct Look {
+        const char* text;
+        bool bold, italic, underline;
+        double points;
+        QColor colour;  // invalid: the default
+        Qt::Alignment align;
+        const char* family;
+    };
+    const QColor navy(0, 0, 128), green(0, 128, 0), red(255, 0, 0);
+    const Look looks[] = {
+        {"Szkoła Podstawowa", true, true, false, 10, {}, Qt::AlignLeft, "Arial"},
+        {"E G Z A M I N", true, true, true, 22, navy, Qt::AlignHCenter, "Times New Roman"},
+        {"Imię i nazwisko", false, true, false, 12, {}, Qt::AlignLeft, "Arial"},
+        {"Łukasz Nowak", true, true, false, 12, {}, Qt::AlignLeft, "Arial"},
+        {"NEGATYWNYM", true, true, false, 12, red, Qt::AlignLeft, "Arial"},
+        {"Liczba popełnionych", false, true, false, 12, {}, Qt::AlignLeft, "Arial"},
+        {"POPRAWNA", false, true, false, 12, green, Qt::AlignLeft, "Arial"},
+        {"NIEPOPRAWNA", false, true, false, 12, red, Qt::AlignLeft, "Arial"},
+        {"pieczęć", true, true, false, 10, {}, Qt::AlignLeft, "Arial"},
+        {"Kredyt pierwszy", true, true, false, 7, {}, Qt::AlignLeft, "Arial"},
+    };
+    for (const Look& l : looks) {
+        SCOPED_TRACE(l.text);
+        const Fragment r = fragmentWith(doc, QString::fromUtf8(l.text));
+        EXPECT_EQ(r.format.fontWeight() == QFont::Bold, l.bold);
+        EXPECT_EQ(r.format.fontItalic(), l.italic);
+        EXPECT_EQ(r.format.fontUnderline(), l.underline);
+        EXPECT_DOUBLE_EQ(r.format.fontPointSize(), l.points);
+        if (l.colour.isValid())
+            EXPECT_EQ(r.format.foreground().color(), l.colour);
+        else
+            EXPECT_FALSE(r.format.hasProperty(QTextFormat::ForegroundBrush));
+        EXPECT_EQ(r.align & Qt::AlignHorizontal_Mask, l.align);
+        EXPECT_EQ(r.format.fontFamilies().toStringList().value(0), QString::fromLatin1(l.family));
+    }
+}
+
+// Broken and hostile input: read without crashing or hanging, and with sense where there is some.
+TEST(RtfReader, BrokenInputTable)
+{
+    struct Case {
+        QByteArray in;
+        QString text;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"{\\rtf1 a}}}}b{{{c", "abc"},
+        {QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + "x", "deepx"},
+        {"{\\rtf1 x\\'", "x"},
+        {"{\\rtf1 x\\'4", "x"},
+        {"{\\rtf1 \\'e6\\'zz y}", "ć y"},
+        {"{\\rtf1 \\u-", "-"},
+        {"{\\rtf1 \\u99999999999999999999? \\fs-2147483648 big\\cf999999 c}", "\uFFFF bigc"},
+        {"{\\rtf1 \\uc3\\u26085\\'41\\'42\\'43D}", "日D"},
+        {"{\\rtf1 \\u-10179?}", "\uFFFD"},
+        {"{\\rtf1 a\\bin5 {}}}b}c", "ac"},
+        {"{\\rtf1 {\\*\\unknown {nested} text}shown}", "shown"},
+        {"{\\rtf1 {\\info {\\title T}}{\\pict 0123abcd}ok}", "ok"},
+        {"{\\rtf1 \\" + QByteArray(5000, 'a') + "5 z}", "z"},
+        {"{\\rtf1 {\\colortbl;\\red1;;;\\red999\\green-5;}{\\fonttbl{\\f;}{\\f-1 X;}}\\cf4\\f-1 q}", "q"},
+    };
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        rtf::read(c.in, doc);
+        EXPECT_EQ(doc.toPlainText(), c.text) << c.in.left(60).toStdString();
+    }
+}
+
+// Inputs the fuzzer found or was seeded with are replayed: read, and never more characters
+// than bytes.
+TEST(RtfReader, FuzzInputsReplay)
+{
+    int files = 0;
+    for (const char* folder : {"fuzz/regressions/rtf", "fuzz/corpus/rtf"}) {
+        const QDir dir(sourceDir() + u'/' + QLatin1String(folder));
+        for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
+            QFile f(info.filePath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << info.filePath().toStdString();
+            const QByteArray bytes = f.readAll();
+            QTextDocument doc;
+            rtf::read(bytes, doc);
+            EXPECT_LE(doc.toPlainText().size(), bytes.size()) << info.fileName().toStdString();
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 2);
+}
+
+// An RTF reader nobody here wrote reads our document to the same words. unrtf drops the
+// code page's non-ASCII letters, so both sides are compared without them.
+TEST(RtfReader, UnrtfReadsTheSameWords)
+{
+    const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    ASSERT_FALSE(unrtf.isEmpty()) << "unrtf is missing (scripts/deps.sh installs it)";
+    ResetExamState();
+    setExam(0, 15, {1, 2, 3});
+    cert::FormValues v = pupil();
+    v.firstName = QStringLiteral("Jan");
+    v.surname = QStringLiteral("Kowalski {x}\\y");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("c.rtf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray d = cert::document(Proc, v, kTexts);
+    f.write(d);
+    f.close();
+    QProcess p;
+    p.start(unrtf, {QStringLiteral("--text"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    QStringList theirs;
+    for (const QString& line : QString::fromLatin1(p.readAllStandardOutput()).split(u'\n'))
+        if (!line.startsWith(QLatin1String("###")) && !line.startsWith(QLatin1String("-----")))
+            theirs << line;
+    QTextDocument doc;
+    rtf::read(d, doc);
+    const auto words = [](QString s) {
+        s.remove(QRegularExpression(QStringLiteral("[^\\x00-\\x7f]")));
+        return s.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    };
+    const QStringList ours = words(doc.toPlainText());
+    EXPECT_EQ(words(theirs.join(u'\n')), ours);
+    EXPECT_TRUE(ours.contains(QStringLiteral("{x}\\y")));
+    EXPECT_TRUE(ours.contains(QStringLiteral("NIEPOPRAWNA")));
+}
+
+// ---- the form
+
+class PrintoutFormTest : public TrasolinTest {
+protected:
+    void SetUp() override
+    {
+        TrasolinTest::SetUp();
+        saved_ = trasolin::settings();
+        trasolin::Settings s = trasolin::Settings::defaults();
+        s.schoolFile = dir.filePath(QStringLiteral("szkola.txt"));
+        trasolin::setSettings(s);
+        setExam(0, 15, {2, 3, 4});
+        // No print server: the no-printer path, whatever this machine has set up.
+        qputenv("CUPS_SERVER", dir.filePath(QStringLiteral("no-cups.sock")).toLocal8Bit());
+    }
+    void TearDown() override { trasolin::setSettings(saved_); }
+    void writeSchool(const QByteArray& bytes)
+    {
+        QFile f(trasolin::settings().schoolFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+    trasolin::Settings saved_;
+};
+
+TEST_F(PrintoutFormTest, LayoutAndStart)
+{
+    TfrmWydruk frm;
+    frm.show();
+    EXPECT_EQ(frm.windowTitle(), QStringLiteral("Wydruk testu"));
+    EXPECT_EQ(frm.size(), QSize(721, 417));
+    EXPECT_EQ(frm.txtSzkola->geometry(), QRect(8, 40, 465, 105));
+    EXPECT_EQ(frm.datData->geometry(), QRect(608, 11, 104, 22));
+    EXPECT_EQ(frm.txtImie->geometry(), QRect(168, 224, 305, 22));
+    EXPECT_EQ(frm.txtAdres->geometry(), QRect(168, 312, 545, 22));
+    EXPECT_EQ(frm.imgWydruk->geometry(), QRect(17, 358, 207, 47));
+    EXPECT_EQ(frm.imgZakoncz->geometry(), QRect(504, 358, 207, 47));
+    EXPECT_EQ(frm.txtImie->maxLength(), 50);
+    EXPECT_EQ(frm.txtNazwisko->maxLength(), 50);
+    EXPECT_EQ(frm.txtAdres->maxLength(), 100);
+    EXPECT_TRUE(frm.radChlopiec->isChecked());
+    EXPECT_FALSE(frm.Edytor->isVisible());
+    EXPECT_EQ(frm.txtSzkola->toPlainText(), QString());  // no school file
+    EXPECT_EQ(frm.datData->date(), QDate::currentDate());
+    EXPECT_FALSE(frm.imgWydruk->isVisible());
+    // Tab order: memo, boy, girl, first name, surname, birth date, address, exam date.
+    QList<QWidget*> order;
+    for (QWidget* w = frm.txtSzkola; order.size() < 8; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w;
+    EXPECT_EQ(order, (QList<QWidget*>{frm.txtSzkola, frm.radChlopiec, frm.radDziewczynka, frm.txtImie, frm.txtNazwisko,
+                                      frm.datUrodzony, frm.txtAdres, frm.datData}));
+}
+
+// The print button follows the three required fields; blanks alone do not count.
+TEST_F(PrintoutFormTest, PrintButtonOnlyWithNamesAndAddress)
+{
+    TfrmWydruk frm;
+    frm.show();
+    struct Step {
+        QLineEdit* field;
+        const char* text;
+        bool shown;
+    };
+    const Step steps[] = {
+        {frm.txtImie, "Ala", false},      {frm.txtNazwisko, "Nowak", false}, {frm.txtAdres, "Polna 1", true},
+        {frm.txtImie, " \t ", false},     {frm.txtImie, " Ola ", true},      {frm.txtNazwisko, "", false},
+        {frm.txtNazwisko, "Kos", true},   {frm.txtAdres, "  ", false},       {frm.txtAdres, "Lipowa", true},
+    };
+    for (const Step& s : steps) {
+        s.field->setText(QString::fromUtf8(s.text));
+        EXPECT_EQ(frm.imgWydruk->isVisible(), s.shown) << s.text;
+    }
+    // Dates never hold it back: empty or invalid reads as today.
+    frm.datUrodzony->setText(QString());
+    EXPECT_TRUE(frm.imgWydruk->isVisible());
+    EXPECT_EQ(frm.datUrodzony->date(), QDate::currentDate());
+    frm.datUrodzony->setText(QStringLiteral("31.02.2015"));
+    EXPECT_EQ(frm.datUrodzony->date(), QDate::currentDate());
+    frm.datUrodzony->setText(QStringLiteral("7.5.2015"));
+    EXPECT_EQ(frm.datUrodzony->date(), QDate(2015, 5, 7));
+}
+
+// The school file: UTF-8 or Windows-1250, first six lines, empty ones skipped, into the document.
+TEST_F(PrintoutFormTest, SchoolFileIntoTheDocument)
+{
+    struct Case {
+        QByteArray file;
+        QString memo;
+    };
+    const Case cases[] = {
+        {"Szko\xc5\x82" "a nr 1\r\n\r\nul. Le\xc5\x9bna 2\r\n", QStringLiteral("Szkoła nr 1\nul. Leśna 2")},
+        {"Szko\xb3" "a nr 1\n\nul. Le\x9cna 2\n3\n4\n5\n6\n7", QStringLiteral("Szkoła nr 1\nul. Leśna 2\n3\n4\n5")},
+        {"\xef\xbb\xbf" "A\n  \nB", QStringLiteral("A\n  \nB")},
+    };
+    for (const Case& c : cases) {
+        writeSchool(c.file);
+        TfrmWydruk frm;
+        frm.show();
+        EXPECT_EQ(frm.txtSzkola->toPlainText(), c.memo);
+    }
+    writeSchool("Szko\xc5\x82" "a nr 1\n\nul. Le\xc5\x9bna 2\n");
+    TfrmWydruk frm;
+    frm.show();
+    frm.txtImie->setText(QStringLiteral("Ala"));
+    frm.txtNazwisko->setText(QStringLiteral("Nowak"));
+    frm.datUrodzony->setText(QString());
+    const QByteArray d = cert::document(Proc, frm.values(), kTexts);
+    EXPECT_THAT(d.toStdString(), HasSubstr((cp("\\fs20\\tab Szkoła nr 1\\par\\tab ul. Leśna 2\\par\\par")).toStdString()));
+    EXPECT_THAT(d.toStdString(),
+                HasSubstr(("urodzenia: \\b " + cert::dateText(QDate::currentDate()) + " \\b0").toStdString()));
+    // A line the memo wraps counts as several.
+    frm.txtSzkola->setPlainText(QString(120, u'x').replace(60, 1, u' '));
+    EXPECT_EQ(frm.schoolLines().size(), 2);
+}
+
+// No printer: the message comes through the general report and the form keeps what was entered.
+TEST_F(PrintoutFormTest, NoPrinterKeepsTheFormOpen)
+{
+    TfrmWydruk frm;
+    frm.show();
+    frm.radDziewczynka->setChecked(true);
+    frm.txtSzkola->setPlainText(QStringLiteral("Szkoła"));
+    frm.txtImie->setText(QStringLiteral("Ala"));
+    frm.txtNazwisko->setText(QStringLiteral("Nowak"));
+    frm.txtAdres->setText(QStringLiteral("Polna 1"));
+    emit frm.imgWydruk->clicked();
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("nie ma drukarki domyślnej"));
+    EXPECT_FALSE(frm.isClosed());
+    EXPECT_TRUE(frm.radDziewczynka->isChecked());
+    EXPECT_EQ(frm.txtImie->text(), QStringLiteral("Ala"));
+    EXPECT_EQ(frm.txtNazwisko->text(), QStringLiteral("Nowak"));
+    EXPECT_EQ(frm.txtAdres->text(), QStringLiteral("Polna 1"));
+    EXPECT_EQ(frm.txtSzkola->toPlainText(), QStringLiteral("Szkoła"));
+}
+
+// The archive: exact RTF and a PDF, safe names, never over an earlier file.
+TEST_F(PrintoutFormTest, ArchiveKeepsEveryCertificate)
+{
+    EXPECT_EQ(printout::archiveBaseName(QDate(2026, 6, 1), QStringLiteral("../../etc/Żak"), QStringLiteral(".Ola/x")),
+              QStringLiteral("2026-06-01 etc Żak Ola x"));
+    EXPECT_EQ(printout::archiveBaseName(QDate(2026, 6, 1), QStringLiteral("  "), QStringLiteral("\\..")),
+              QStringLiteral("2026-06-01"));
+
+    const QByteArray d = cert::document(Proc, pupil(), kTexts);
+    QTextDocument doc;
+    rtf::read(d, doc);
+    const QString base = printout::archiveBaseName(QDate(2026, 6, 1), QStringLiteral("Żółć"), QStringLiteral("Łukasz"));
+    const auto first = printout::archiveCertificate(dir.path(), base, d, doc);
+    const auto second = printout::archiveCertificate(dir.path(), base, d, doc);
+    EXPECT_EQ(QFileInfo(first.rtf).fileName(), QStringLiteral("2026-06-01 Żółć Łukasz.rtf"));
+    EXPECT_EQ(QFileInfo(second.pdf).fileName(), QStringLiteral("2026-06-01 Żółć Łukasz (2).pdf"));
+    for (const QString& rtfPath : {first.rtf, second.rtf}) {
+        QFile f(rtfPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), d);
+    }
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext is missing (scripts/deps.sh installs poppler-utils)";
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), first.pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_THAT(QString(text).remove(u' ').toStdString(), HasSubstr("EGZAMIN"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("Łukasz Żółć"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("pieczęć i podpis egzaminatora"));
+    EXPECT_EQ(text.count(u'\f'), 1);  // a 15-question certificate fills one page
+
+    // Missing folder: a clear error, nothing written anywhere else.
+    EXPECT_THROW(printout::archiveCertificate(dir.filePath(QStringLiteral("nope")), base, d, doc), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The certificate through a real print queue: CUPS with a cups-pdf queue as the default
+# printer, the printout form driven by tests/print_probe, and the job's PDF found where
+# cups-pdf puts it. Then the same with no reachable print server: the message comes and the
+# form keeps what was entered. Installs nothing (scripts/deps.sh has cups and
+# printer-driver-cups-pdf); starts cupsd when it is not running and leaves it running with
+# the queue, so a later run finds everything ready.
+# Usage: cups_print.sh BUILD_DIR.  Without CUPS, or without root where set-up is needed: skipped.
+set -euo pipefail
+build=${1:?usage: cups_print.sh BUILD_DIR}
+probe=$build/tests/print_probe
+[[ -x $probe ]] || { echo "cups_print: build print_probe first"; exit 1; }
+skip() { echo "skipped: $*"; exit 77; }
+for tool in cupsd lpadmin lpstat pdfinfo; do
+  command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
+done
+root() { [[ $(id -u) -eq 0 ]] || skip "setting up CUPS needs root: $*"; }
+
+if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+  root "cupsd is not running"
+  cupsd
+  for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.2; done
+  lpstat -r | grep -q "is running" || { echo "FAIL: cupsd did not start"; exit 1; }
+fi
+if ! lpstat -p PDF >/dev/null 2>&1; then
+  root "no PDF queue"
+  lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd
+fi
+if [[ $(lpstat -d 2>/dev/null) != *": PDF" ]]; then
+  root "PDF is not the default printer"
+  lpadmin -d PDF
+fi
+cupsenable PDF 2>/dev/null || true
+cupsaccept PDF 2>/dev/null || true
+
+stamp=$(mktemp)
+trap 'rm -f "$stamp"' EXIT
+sleep 1  # file times have one-second steps on some file systems
+
+# 1. Printing: the form closes, nothing is reported, the job's PDF appears.
+out=$("$probe")
+echo "$out"
+grep -q '^closed=1$' <<<"$out" || { echo "FAIL: the form did not close after printing"; exit 1; }
+! grep -q '^message=' <<<"$out" || { echo "FAIL: printing reported a problem"; exit 1; }
+user_home=$(getent passwd "$(id -un)" | cut -d: -f6)
+pdf=""
+for _ in $(seq 120); do
+  pdf=$(find "$user_home/PDF" /var/spool/cups-pdf -name 'To_jest_test*.pdf' -newer "$stamp" 2>/dev/null | head -n1 || true)
+  [[ -n $pdf ]] && break
+  sleep 0.5
+done
+[[ -n $pdf ]] || { echo "FAIL: no PDF from the job 'To jest test' in $user_home/PDF or /var/spool/cups-pdf"; lpstat -W all -o || true; exit 1; }
+for _ in $(seq 20); do pdfinfo "$pdf" >/dev/null 2>&1 && break; sleep 0.5; done
+pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
+[[ ${pages:-0} -ge 1 ]] || { echo "FAIL: $pdf is not a readable PDF"; exit 1; }
+echo "ok: the job 'To jest test' printed to $pdf ($pages page(s))"
+
+# 2. No printer reachable: a Polish message, the form open with its data.
+out=$(CUPS_SERVER=/nonexistent/cups.sock "$probe")
+echo "$out"
+grep -q '^message=.*drukarki' <<<"$out" || { echo "FAIL: no message about the missing printer"; exit 1; }
+grep -q '^closed=0$' <<<"$out" || { echo "FAIL: the form closed without printing"; exit 1; }
+grep -q '^nazwisko=Wójcik$' <<<"$out" && grep -q '^adres=Kraków, ul. Długa 5$' <<<"$out" ||
+  { echo "FAIL: the form lost its data"; exit 1; }
+echo "ok: without a printer the message comes and the form keeps its data"
