@@ -81,13 +81,17 @@ void TfrmStart::JvImage1Click()
     close();
 }
 
-// Like the other screens: created for one use, shown modally, destroyed, pointer put back.
+// Like the other screens: created for one use, shown modally, destroyed, pointer put back
+// (also when the show fails; the handler's guard then reports the error).
 void TfrmStart::comPostepyClick()
 {
     const QPoint pointer = ui::platform().cursorPos();
-    {
+    try {
         TfrmPostepy frm;
         ui::platform().showModal(frm);
+    } catch (...) {
+        ui::platform().setCursorPos(pointer);
+        throw;
     }
     ui::platform().setCursorPos(pointer);
 }

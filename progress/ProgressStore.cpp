@@ -285,11 +285,16 @@ void reportNotSaved(const QString& reason)
     ui::platform().message(QString::fromUtf8(kNotSavedMessage).arg(store().path(), reason));
 }
 
+int cardIndex(int rodzajTestu)
+{
+    return rules::cardOf(rodzajTestu) == rules::Card::Bicycle ? 0 : 1;
+}
+
 ExamRecord examFromState(const TExamState& state, int allowedErrors)
 {
     ExamRecord e;
     e.when = QDateTime::currentDateTime();
-    e.card = rules::cardOf(state.RodzajTestu) == rules::Card::Bicycle ? 0 : 1;
+    e.card = cardIndex(state.RodzajTestu);
     e.questions = std::clamp(state.LiczbaPytan, 0, TLosowanieTable::Size);
     for (int n = 1; n <= e.questions; ++n) {
         const TLosowanie& p = state.Losowanie[n];

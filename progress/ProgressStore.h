@@ -65,6 +65,9 @@ Store& store();
 // Tests: forget the program's store and whether its message was shown.
 void resetStore();
 
+// The card a record is kept under: 0 bicycle card, 1 moped card (RodzajTestu other than 0).
+int cardIndex(int rodzajTestu);
+
 // The exam just scored, from the exam state: card, each position's question and letters, the
 // error count and the verdict under the pass rule with `allowedErrors`.
 ExamRecord examFromState(const TExamState& state, int allowedErrors);
