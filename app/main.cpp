@@ -1,6 +1,7 @@
 // Start-up: the toolkit, the application title, the start screen, the data module (configured,
 // not yet connected), then the event loop until the start screen closes.
 #include "app/AppInit.h"
+#include "app/CommandLine.h"
 #include "app/UStart.h"
 #include "data/FbEngine.h"
 #include "data/UDataMod.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = trasolin::handleCommandLine(argc, argv))
+        return *exitCode;
     db::prepareEngine();  // before anything can load the database engine
     QApplication app(argc, argv);
     trasolin::initApplication();

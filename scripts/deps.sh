@@ -11,9 +11,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   imagemagick
-  xvfb xauth
+  xvfb xauth xdotool
   cups printer-driver-cups-pdf unrtf poppler-utils
   clang libclang-rt-dev
+  dpkg-dev lintian desktop-file-utils appstream
+  firebird3.0-server
 )
 
 missing=()
