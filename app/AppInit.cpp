@@ -1,5 +1,6 @@
 #include "app/AppInit.h"
 
+#include "data/Settings.h"
 #include "ui/Art.h"
 #include "ui/Platform.h"
 #include "ui/Widgets.h"
@@ -8,6 +9,15 @@
 #include <QIcon>
 
 namespace trasolin {
+
+void applyDisplayScale()
+{
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        return;
+    const double scale = Settings::load().displayScale;
+    if (scale != 1.0)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+}
 
 void initApplication()
 {

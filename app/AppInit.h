@@ -6,4 +6,9 @@ namespace trasolin {
 
 void initApplication();
 
+// Before the QApplication exists: enlarge every screen by the display scale setting (Qt's own
+// scaling, so window sizes, positions, fonts and artwork scale together). A QT_SCALE_FACTOR
+// already in the environment wins.
+void applyDisplayScale();
+
 }  // namespace trasolin

@@ -9,7 +9,9 @@
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 
+#include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -30,7 +32,7 @@ TfrmStart::TfrmStart() : ui::Form(QSize(377, 432))
     setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 11));
 
     imgObrazek = new ui::PictureBox(this, rect(), ui::PictureBox::Fit::ProportionalCentred);
-    imgObrazek->setPicture(ui::art::picture(QStringLiteral("start/obrazek"), QSize(400, 455)));
+    imgObrazek->setPicture(ui::art::picture(QStringLiteral("start/obrazek"), QSize(400, 458)));
     imgObrazek->setMouseEnabled(false);
     comRTest = startButton(this, QRect(2, 94, 143, 35), QStringLiteral("test"));
     comRNauka = startButton(this, QRect(2, 134, 143, 35), QStringLiteral("nauka"));
@@ -39,6 +41,21 @@ TfrmStart::TfrmStart() : ui::Form(QSize(377, 432))
     JvImage1 = startButton(this, QRect(234, 390, 143, 35), QStringLiteral("koniec"));
     const auto postepy = ui::art::button(QStringLiteral("start/postepy"), QSize(118, 32));
     comPostepy = new ui::PictureButton(this, QRect(14, 184, 118, 32), postepy.normal, postepy.hover, postepy.pressed);
+
+    // Tab goes down the bicycle card's column, then the moped card's, then Koniec.
+    ui::installAccessibility();
+    const std::pair<ui::PictureButton*, const char*> order[] = {
+        {comRTest, "Test – karta rowerowa"},      {comRNauka, "Nauka – karta rowerowa"},
+        {comMTest, "Test – karta motorowerowa"},  {comMNauka, "Nauka – karta motorowerowa"},
+        {JvImage1, "Koniec"},
+    };
+    for (size_t i = 0; i < std::size(order); ++i) {
+        order[i].first->setKeyboardFocusable(true);
+        order[i].first->setAccessibleName(QString::fromUtf8(order[i].second));
+        if (i > 0)
+            setTabOrder(order[i - 1].first, order[i].first);
+    }
+    imgObrazek->setAccessibleName(QStringLiteral("Trasolin – karta rowerowa i karta motorowerowa"));
 
     connect(comRTest, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comRTestClick(); }); });
     connect(comMTest, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comMTestClick(); }); });

@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     if (const auto exitCode = trasolin::handleCommandLine(argc, argv))
         return *exitCode;
     db::prepareEngine();  // before anything can load the database engine
+    trasolin::applyDisplayScale();
     QApplication app(argc, argv);
     trasolin::initApplication();
 

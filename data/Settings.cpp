@@ -67,6 +67,10 @@ Settings Settings::load()
     const int allowed = ini.value(QStringLiteral("exam/allowed_errors"), s.allowedErrors).toInt(&ok);
     if (ok && allowed >= 0)
         s.allowedErrors = allowed;
+    const double scale = ini.value(QStringLiteral("display/scale"), s.displayScale).toDouble(&ok);
+    for (double allowedScale : {1.0, 1.25, 1.5, 2.0})
+        if (ok && qFuzzyCompare(scale, allowedScale))
+            s.displayScale = allowedScale;
 
     s.databaseLocation = envOr("TRASOLIN_DATABASE", nullptr, s.databaseLocation);
     s.userName = envOr("TRASOLIN_USER", "ISC_USER", s.userName);

@@ -21,6 +21,7 @@ struct Settings {
     QString schoolFile;
     QString archiveFolder;  // where printed certificates are kept; empty: nowhere
     int allowedErrors = 2;  // the pass rule: at most this many wrong answers
+    double displayScale = 1.0;  // 1, 1.25, 1.5 or 2: every screen enlarged by this factor
 
     // Defaults, then the settings file, then TRASOLIN_DATABASE / TRASOLIN_USER /
     // TRASOLIN_PASSWORD (ISC_USER / ISC_PASSWORD are honoured too).

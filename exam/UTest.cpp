@@ -10,6 +10,7 @@
 #include "ui/PictureFile.h"
 #include "ui/Platform.h"
 
+#include <QKeyEvent>
 #include <QMetaObject>
 
 #include <memory>
@@ -45,6 +46,8 @@ TfrmTest::TfrmTest()
         img[n] = new ui::PictureBox(this, QRect(tilePos(n), QSize(50, 50)));
         img[n]->setPicture(kafelki_[n][kZwykly]);
         img[n]->setMouseEnabled(false);
+        img[n]->setAccessibleName(QStringLiteral("Pytanie %1").arg(n));
+        img[n]->setAccessibleDescription(QStringLiteral("bez odpowiedzi"));
     }
     for (int n = 1; n <= 20; ++n) {
         JvImage[n] = new ui::PictureBox(this, img[n]->geometry());
@@ -57,6 +60,8 @@ TfrmTest::TfrmTest()
     lblKomunikat = new ui::FixedLabel(this, QRect(888, 4, 121, 49),
                                       ui::designFont(QStringLiteral("Times New Roman"), 51));
     lblKomunikat->setColor(Qt::white);
+    lblKomunikat->setAccessibleDescription(QStringLiteral("Pozostały czas"));
+    JvImage21->setAccessibleName(QStringLiteral("Klepsydra"));
     lblOpis = new ui::FixedLabel(this, QRect(575, 212, 426, 93),
                                  ui::designFont(QStringLiteral("Times New Roman"), 19));
     lblOpis->setColor(Qt::white);
@@ -231,6 +236,21 @@ void TfrmTest::Przejdz(int nowyNr)
     UstawKafelek(true);
 }
 
+void TfrmTest::keyPressEvent(QKeyEvent* e)
+{
+    const int k = e->key();
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return ui::Form::keyPressEvent(e);
+    ui::guard([&] {
+        if (panel->answerKey(k) || panel->navigationKey(k))
+            return;
+        // No single accidental key may end an exam: finishing by keyboard asks first.
+        if (k == Qt::Key_Z && panel->imgZakoncz->isVisibleTo(this) &&
+            ui::platform().confirm(QStringLiteral("Czy na pewno zakończyć egzamin?")))
+            imgZakonczClick();
+    });
+}
+
 void TfrmTest::imgPierwszyClick()
 {
     Przejdz(rules::stepTo(rules::Step::First, NrPytania, Proc.LiczbaPytan));
@@ -266,6 +286,9 @@ void TfrmTest::UstawKafelek(bool Biezacy)
                       : Proc.Losowanie[NrPytania].Udzielona.isEmpty() ? kZwykly
                                                                        : kOdpowiedziany;
     img[NrPytania]->setPicture(kafelki_[NrPytania][k]);
+    static const QString opis[3] = {QStringLiteral("bez odpowiedzi"), QStringLiteral("bieżące pytanie"),
+                                    QStringLiteral("z odpowiedzią")};
+    img[NrPytania]->setAccessibleDescription(opis[k]);
 }
 
 void TfrmTest::imgZakonczClick()

@@ -66,6 +66,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Answers and navigation by key; Escape does nothing here, and Z finishes after a question.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     enum Kafelek { kZwykly, kBiezacy, kOdpowiedziany };

@@ -8,6 +8,8 @@
 #include "ui/ErrorReport.h"
 #include "ui/PictureFile.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 const QColor kYellow(255, 255, 0);
@@ -58,10 +60,12 @@ TfrmPrzeglad::TfrmPrzeglad()
         img[n]->setObjectName(QStringLiteral("img%1").arg(n));
         img[n]->setMouseEnabled(false);
         img[n]->setPicture(ObrazekKafelka(Kafelek::Zwykly, n));
+        img[n]->setAccessibleName(QStringLiteral("Pytanie %1").arg(n));
     }
     lblKomunikat = new ui::FixedLabel(this, QRect(576, 237, 433, 68),
                                       ui::designFont(QStringLiteral("Times New Roman"), 24));
     lblKomunikat->setColor(kYellow);
+    lblKomunikat->setAccessibleDescription(QStringLiteral("Prawidłowa odpowiedź"));
 
     connect(panel->imgPierwszy, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgPierwszyClick(); }); });
     connect(panel->imgPoprzedni, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgPoprzedniClick(); }); });
@@ -158,8 +162,11 @@ void TfrmPrzeglad::UstawKafelek(bool Biezacy)
 
 void TfrmPrzeglad::UstawKafelki()
 {
-    for (int n = 1; n <= Proc.LiczbaPytan; ++n)
-        img.at(size_t(n))->setPicture(ObrazekKafelka(Dobra(Proc.Losowanie[n]) ? Kafelek::Dobry : Kafelek::Zly, n));
+    for (int n = 1; n <= Proc.LiczbaPytan; ++n) {
+        const bool dobra = Dobra(Proc.Losowanie[n]);
+        img.at(size_t(n))->setPicture(ObrazekKafelka(dobra ? Kafelek::Dobry : Kafelek::Zly, n));
+        img.at(size_t(n))->setAccessibleDescription(dobra ? QStringLiteral("dobra odpowiedź") : QStringLiteral("zła odpowiedź"));
+    }
 }
 
 // The frame every navigation button runs: the tile left behind, the move, the question, the
@@ -191,6 +198,18 @@ void TfrmPrzeglad::imgNastepnyClick()
 void TfrmPrzeglad::imgOstatniClick()
 {
     Przejdz(rules::stepTo(rules::Step::Last, NrPyt, Proc.LiczbaPytan));
+}
+
+void TfrmPrzeglad::keyPressEvent(QKeyEvent* e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return ui::Form::keyPressEvent(e);
+    ui::guard([&] {
+        if (panel->navigationKey(e->key()))
+            return;
+        if (e->key() == Qt::Key_Escape)
+            imgZakonczClick();
+    });
 }
 
 void TfrmPrzeglad::imgZakonczClick()

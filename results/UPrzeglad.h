@@ -40,6 +40,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Navigation by key; Escape finishes the review.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void FormCreate();

@@ -101,6 +101,23 @@ TfrmWyniki::TfrmWyniki() : ui::Form(QSize(890, 500))
     const auto zakoncz = ui::art::button(QStringLiteral("panel/zakoncz"), QSize(207, 47));
     imgZakoncz = new ui::PictureButton(this, QRect(657, 438, 207, 47), zakoncz.normal, zakoncz.hover, zakoncz.pressed);
     connect(imgWydruk, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgWydrukClick(); }); });
+
+    // Tab runs down the question buttons, then Wydruk and Zakończ.
+    ui::installAccessibility();
+    QWidget* previous = nullptr;
+    for (int n = 1; n <= 20; ++n) {
+        imgPyt[n]->setAccessibleName(QStringLiteral("Pytanie %1").arg(n));
+        imgOdp[n]->setAccessibleName(QStringLiteral("Wynik pytania %1").arg(n));
+    }
+    imgWydruk->setAccessibleName(QStringLiteral("Wydruk zaświadczenia"));
+    imgZakoncz->setAccessibleName(QStringLiteral("Zakończ"));
+    for (int n = 1; n <= 22; ++n) {
+        ui::PictureButton* b = n <= 20 ? imgPyt[n] : n == 21 ? imgWydruk : imgZakoncz;
+        b->setKeyboardFocusable(true);
+        if (previous)
+            setTabOrder(previous, b);
+        previous = b;
+    }
     connect(imgZakoncz, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgZakonczClick(); }); });
 
     const trasolin::Settings& s = trasolin::settings();
@@ -161,6 +178,8 @@ void TfrmWyniki::PodliczWynik()
         imgPyt.at(size_t(n))->show();
         imgOdp.at(size_t(n))->show();
         const bool dobra = rules::answeredRight(pyt.Udzielona, pyt.Prawidlowa);
+        imgPyt[n]->setAccessibleDescription(dobra ? QStringLiteral("odpowiedź dobra") : QStringLiteral("odpowiedź zła"));
+        imgOdp[n]->setAccessibleDescription(dobra ? QStringLiteral("dobrze") : QStringLiteral("źle"));
         try {
             imgOdp[n]->setPicture(ui::loadPictureFile(dobra ? QStringLiteral(".\\grafika\\OK.gif")
                                                             : QStringLiteral(".\\grafika\\BLAD.gif")));

@@ -34,4 +34,16 @@ TEST(Settings, AllowedErrorsComeFromTheSettingWhenItIsANumberNotBelowZero)
     }
 }
 
+TEST(Settings, DisplayScaleIsOneOfTheOfferedFactors)
+{
+    const std::pair<const char*, double> cases[] = {{nullptr, 1.0}, {"1.25", 1.25}, {"1.5", 1.5}, {"2", 2.0},
+                                                    {"1", 1.0},     {"3", 1.0},     {"1,5", 1.0}, {"0.5", 1.0}};
+    for (const auto& [value, expected] : cases) {
+        IniFolder folder;
+        if (value)
+            folder.write(QStringLiteral("display/scale"), QString::fromLatin1(value));
+        EXPECT_EQ(trasolin::Settings::load().displayScale, expected) << (value ? value : "(none)");
+    }
+}
+
 }  // namespace

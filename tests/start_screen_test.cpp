@@ -106,11 +106,13 @@ TEST_F(StartScreenTest, ExamStartWritesTheCardKindFirstAndPutsEverythingBack)
     }
 }
 
+// The start counts every question, retired ones too: a bank of retired questions still opens
+// the screen, whose show then selects the active ones (none here) and shows an empty screen.
 TEST_F(StartScreenTest, LearningStartShowsTheScreenWhenThereAreQuestions)
 {
     TempBank bank;
     bank.group(1, "G", 1);
-    bank.question(1, "R", 1);
+    bank.question(1, "R", 1, "A", /*status*/ 0);
     bank.question(2, "M", 1, "AB", /*status*/ 0);
     bank.finish();
     ScopedDataMod dm(bank.path());
@@ -121,12 +123,12 @@ TEST_F(StartScreenTest, LearningStartShowsTheScreenWhenThereAreQuestions)
     p.onNextModal([&](ui::Form& f) {
         kindAtShow = Proc.RodzajTestu;
         EXPECT_TRUE(Proc.NaukaGotowa);
-        EXPECT_EQ(static_cast<TfrmNauka&>(f).ibDSPytanie.rowCount(), 2);  // every question, retired too
+        EXPECT_EQ(static_cast<TfrmNauka&>(f).ibDSPytanie.rowCount(), 0);  // the show's selection
         p.pointer = QPoint(0, 0);
     });
     frm.comMNaukaClick();
     EXPECT_EQ(kindAtShow, 1);
-    EXPECT_EQ(Proc.LiczbaRekordow, 2);
+    EXPECT_EQ(Proc.LiczbaRekordow, 0);
     EXPECT_THAT(p.modalClasses, ElementsAre("TfrmNauka"));
     EXPECT_TRUE(p.messages.isEmpty());
     EXPECT_EQ(p.pointer, QPoint(12, 34));

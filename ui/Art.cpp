@@ -2,6 +2,7 @@
 
 #include "ui/Widgets.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -10,11 +11,17 @@
 
 namespace ui::art {
 
+qreal pixelRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
 QPixmap picture(const QString& name, QSize size)
 {
     static QHash<QString, QPixmap> cache;
+    const qreal dpr = pixelRatio();
     const QString key = name + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
-                        QString::number(size.height());
+                        QString::number(size.height()) + QLatin1Char('*') + QString::number(dpr);
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     QSvgRenderer svg(QStringLiteral(":/art/%1.svg").arg(name));
@@ -22,13 +29,15 @@ QPixmap picture(const QString& name, QSize size)
         throw std::runtime_error("Missing artwork: " + name.toStdString());
     if (size.isEmpty())
         size = svg.defaultSize();
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    // Rendered at the display's scale, so vector artwork stays sharp on an enlarged display.
+    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     svg.render(&p);
     p.end();
     QPixmap pm = QPixmap::fromImage(img);
+    pm.setDevicePixelRatio(dpr);
     cache.insert(key, pm);
     return pm;
 }
@@ -55,7 +64,8 @@ namespace {
 QPixmap questionButtonPicture(int n, const QColor& words, bool glow)
 {
     const QSize size(110, 32);
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    QImage img(size * pixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(pixelRatio());
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);

@@ -8,6 +8,10 @@
 
 namespace ui::art {
 
+// Device pixels per logical pixel of the display (the display scale setting); artwork is
+// rendered at this ratio.
+qreal pixelRatio();
+
 // ":/art/<name>.svg" rendered at the given size (its own size when size is empty).
 QPixmap picture(const QString& name, QSize size = {});
 

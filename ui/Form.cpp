@@ -2,6 +2,7 @@
 
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
+#include "ui/Widgets.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -24,8 +25,19 @@ void Form::showEvent(QShowEvent* e)
             move(s->availableGeometry().center() - rect().center());
     }
     QWidget::showEvent(e);
+    // Keys go to the screen in front, also where no window manager hands out the focus.
+    activateWindow();
     if (!e->spontaneous())
         guard([this] { FormShow(); });
+}
+
+bool Form::focusNextPrevChild(bool next)
+{
+    if (auto* b = qobject_cast<PictureButton*>(focusWidget()); b && b->isVisible() && !b->focusFrameShown()) {
+        b->showFocusFrame();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Form::closeForm()

@@ -22,6 +22,8 @@ protected:
     virtual void FormShow() {}
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // The first Tab shows the focus frame where the focus already is; later ones move it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool centred_ = false;

@@ -24,6 +24,17 @@ void QtPlatform::message(const QString& text)
     box.exec();
 }
 
+bool QtPlatform::confirm(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppTitle), text);
+    QPushButton* tak = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
+    QPushButton* nie = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+    box.setDefaultButton(nie);
+    box.setEscapeButton(nie);
+    box.exec();
+    return box.clickedButton() == tak;
+}
+
 void QtPlatform::showModal(Form& form)
 {
     form.setWindowModality(Qt::ApplicationModal);

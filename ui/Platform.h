@@ -17,6 +17,8 @@ public:
     virtual ~Platform() = default;
     // A plain message box with the text and an OK button, titled "Trasolin"; waits for OK.
     virtual void message(const QString& text) = 0;
+    // A question with the buttons Tak and Nie (Nie is the default); true for Tak.
+    virtual bool confirm(const QString& text) = 0;
     // Shows the form modally and returns when it has closed.
     virtual void showModal(Form& form) = 0;
     virtual QPoint cursorPos() = 0;
@@ -35,6 +37,7 @@ public:
 class QtPlatform : public Platform {
 public:
     void message(const QString& text) override;
+    bool confirm(const QString& text) override;
     void showModal(Form& form) override;
     QPoint cursorPos() override;
     void setCursorPos(const QPoint& pos) override;

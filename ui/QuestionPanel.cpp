@@ -2,7 +2,9 @@
 
 #include "data/Database.h"
 #include "data/Jpeg.h"
+#include "exam/Rules.h"
 #include "ui/Art.h"
+#include "ui/PictureFile.h"
 
 namespace ui {
 namespace {
@@ -46,6 +48,66 @@ QuestionPanel::QuestionPanel(QWidget* parent) : QWidget(parent)
     imgNastepny = makeButton(this, QRect(800, 374, 95, 47), QStringLiteral("panel/nastepny"));
     imgOstatni = makeButton(this, QRect(912, 374, 95, 47), QStringLiteral("panel/ostatni"));
     imgZakoncz = makeButton(this, QRect(800, 318, 207, 47), QStringLiteral("panel/zakoncz"));
+
+    installAccessibility();
+    imgObrazek->setAccessibleName(QStringLiteral("Ilustracja do pytania"));
+    lblPytanie->setAccessibleDescription(QStringLiteral("Pytanie"));
+    for (int i = 0; i < 3; ++i) {
+        const QString l = QString(QChar(u'A' + i));
+        answerBox(i)->setCheckable(true);
+        answerBox(i)->setAccessibleName(QStringLiteral("Odpowiedź ") + l);
+        answerBox(i)->setAccessibleDescription(QStringLiteral("Zaznacza odpowiedź %1 (klawisz %1 lub %2)").arg(l).arg(i + 1));
+        letter(i)->setAccessibleDescription(QStringLiteral("Litera odpowiedzi"));
+    }
+    lblOdpA->setAccessibleDescription(QStringLiteral("Odpowiedź A"));
+    lblOdpB->setAccessibleDescription(QStringLiteral("Odpowiedź B"));
+    lblOdpC->setAccessibleDescription(QStringLiteral("Odpowiedź C"));
+    imgPierwszy->setAccessibleName(QStringLiteral("Pierwsze pytanie"));
+    imgPoprzedni->setAccessibleName(QStringLiteral("Poprzednie pytanie"));
+    imgNastepny->setAccessibleName(QStringLiteral("Następne pytanie"));
+    imgOstatni->setAccessibleName(QStringLiteral("Ostatnie pytanie"));
+    imgZakoncz->setAccessibleName(QStringLiteral("Zakończ"));
+}
+
+bool QuestionPanel::answerKey(int key)
+{
+    int i = -1;
+    if (key >= Qt::Key_A && key <= Qt::Key_C)
+        i = key - Qt::Key_A;
+    else if (key >= Qt::Key_1 && key <= Qt::Key_3)
+        i = key - Qt::Key_1;
+    if (i < 0)
+        return false;
+    PictureBox* box = answerBox(i);
+    if (box->isVisibleTo(this) && !box->testAttribute(Qt::WA_TransparentForMouseEvents))
+        box->click();
+    return true;
+}
+
+bool QuestionPanel::navigationKey(int key)
+{
+    PictureButton* b = nullptr;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        b = imgPoprzedni;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+        b = imgNastepny;
+        break;
+    case Qt::Key_Home:
+        b = imgPierwszy;
+        break;
+    case Qt::Key_End:
+        b = imgOstatni;
+        break;
+    default:
+        return false;
+    }
+    if (b->isVisibleTo(this))
+        b->click();
+    return true;
 }
 
 void QuestionPanel::showTexts(const db::Query& pytanie)
@@ -54,6 +116,12 @@ void QuestionPanel::showTexts(const db::Query& pytanie)
     lblOdpA->setText(pytanie.asString(QStringLiteral("odpa_tresc")));
     lblOdpB->setText(pytanie.asString(QStringLiteral("odpb_tresc")));
     lblOdpC->setText(pytanie.asString(QStringLiteral("odpc_tresc")));
+}
+
+void QuestionPanel::clearTexts()
+{
+    for (FixedLabel* l : {lblPytanie, lblOdpA, lblOdpB, lblOdpC})
+        l->setText(QString());
 }
 
 void QuestionPanel::showPicture(const db::Query& zdjecie)
@@ -70,6 +138,25 @@ void QuestionPanel::showNavigation(bool back, bool forward)
     imgPoprzedni->setVisible(back);
     imgNastepny->setVisible(forward);
     imgOstatni->setVisible(forward);
+}
+
+QString QuestionPanel::marks() const
+{
+    QString letters;
+    for (int i = 0; i < 3; ++i)
+        if (answerBox(i)->hasPicture())
+            letters += rules::letter(i);
+    return letters;
+}
+
+void QuestionPanel::showMarks(const QString& letters)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!rules::isMarked(letters, i))
+            answerBox(i)->clear();
+    for (int i = 0; i < 3; ++i)
+        if (rules::isMarked(letters, i))
+            answerBox(i)->setPicture(loadPictureFile(QStringLiteral(".\\Grafika\\Zaznacz.gif")));
 }
 
 }  // namespace ui

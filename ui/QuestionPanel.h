@@ -43,11 +43,27 @@ public:
 
     // The current row's question and answer texts (pyt_tresc, odpa_tresc..odpc_tresc).
     void showTexts(const db::Query& pytanie);
+    // No question: empty question and answer texts.
+    void clearTexts();
     // The picture query's current row decoded into imgObrazek; emptied when there is no row or
     // its zdjecie_id is 0.
     void showPicture(const db::Query& zdjecie);
     // First/previous and next/last buttons shown or hidden in pairs.
     void showNavigation(bool back, bool forward);
+
+    // Keys of the screens built on the panel; each returns whether the key is one of its own.
+    // A/B/C and 1/2/3 click the answer box, as the mouse does (not where the boxes take no
+    // clicks). Left/PageUp, Right/PageDown, Home and End press previous, next, first and last,
+    // only while that button is shown.
+    bool answerKey(int key);
+    bool navigationKey(int key);
+
+    // The marked letters, in A, B, C order: those whose answer box shows the marker.
+    QString marks() const;
+    // Shows the marker (read anew from ".\Grafika\Zaznacz.gif") on the given letters and
+    // empties the other boxes, the emptying first: a marker file that cannot be read leaves
+    // the letters it was to mark unmarked, never a stale mark.
+    void showMarks(const QString& letters);
 };
 
 }  // namespace ui

@@ -1,6 +1,10 @@
 #include "ui/Widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,9 +22,16 @@ PictureBox::PictureBox(QWidget* parent, QRect geometry, Fit fit) : QWidget(paren
 
 void PictureBox::setPicture(const QPixmap& picture)
 {
+    const bool wasMarked = hasPicture();
     picture_ = picture;
     scaled_ = QPixmap();
     update();
+    if (checkable_ && wasMarked != hasPicture() && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent ev(this, changed);
+        QAccessible::updateAccessibility(&ev);
+    }
 }
 
 void PictureBox::setPicture(const QImage& picture)
@@ -64,10 +75,15 @@ void PictureBox::paintEvent(QPaintEvent*)
     if (picture_.isNull())
         return;
     const QRect target = pictureRect();
-    // A picture that already has its drawn size is not scaled again (the common case).
-    if (target.size() != picture_.size()) {
-        if (scaled_.size() != target.size())
-            scaled_ = picture_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A picture that already has its drawn size is not scaled again (the common case). Sizes
+    // are in device pixels, so an enlarged display gets a picture scaled to its own pixels.
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = target.size() * dpr;
+    if (device != picture_.size()) {
+        if (scaled_.size() != device) {
+            scaled_ = picture_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled_.setDevicePixelRatio(dpr);
+        }
         QPainter(this).drawPixmap(target.topLeft(), scaled_);
         return;
     }
@@ -99,8 +115,11 @@ PictureButton::PictureButton(QWidget* parent, QRect geometry, QPixmap normal, QP
     setGeometry(geometry);
     setAttribute(Qt::WA_TranslucentBackground);
     auto fit = [&](QPixmap& p) {
-        if (!p.isNull() && p.size() != geometry.size())
-            p = p.scaled(geometry.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!p.isNull() && p.deviceIndependentSize().toSize() != geometry.size()) {
+            const qreal dpr = p.devicePixelRatio();
+            p = p.scaled(geometry.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            p.setDevicePixelRatio(dpr);
+        }
     };
     fit(normal);
     fit(hover);
@@ -121,8 +140,58 @@ void PictureButton::setState(State s)
 void PictureButton::paintEvent(QPaintEvent*)
 {
     const QPixmap& p = pictures_[int(state_)];
+    QPainter painter(this);
     if (!p.isNull())
-        QPainter(this).drawPixmap(0, 0, p);
+        painter.drawPixmap(0, 0, p);
+    if (focusFrameShown()) {
+        // Orange, as the pointer's hover colour, with a dark edge for light backgrounds.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(20, 20, 60), 4));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+        painter.setPen(QPen(QColor(255, 128, 0), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+    }
+}
+
+void PictureButton::setKeyboardFocusable(bool focusable)
+{
+    setFocusPolicy(focusable ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void PictureButton::showFocusFrame()
+{
+    frameShown_ = true;
+    update();
+}
+
+void PictureButton::focusInEvent(QFocusEvent* e)
+{
+    // The frame follows the keyboard: a window that merely became active shows none yet.
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
+        frameShown_ = true;
+    update();
+}
+
+void PictureButton::focusOutEvent(QFocusEvent*)
+{
+    frameShown_ = false;
+    update();
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* e)
+{
+    const int k = e->key();
+    if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Space) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // The first key only shows where the focus is; a press needs the frame in sight.
+    if (!frameShown_) {
+        showFocusFrame();
+        return;
+    }
+    click();
 }
 
 void PictureButton::enterEvent(QEnterEvent*)
@@ -222,6 +291,63 @@ QFont designFont(const QString& family, int pixelHeight, bool bold, bool italic,
 QColor fromTColor(std::uint32_t c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accessibility
+
+namespace {
+
+class AccessibleButton : public QAccessibleWidget {
+public:
+    explicit AccessibleButton(PictureButton* b) : QAccessibleWidget(b, QAccessible::Button) {}
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<PictureButton*>(widget())->click();
+    }
+};
+
+class AccessibleMark : public QAccessibleWidget {
+public:
+    explicit AccessibleMark(PictureBox* b) : QAccessibleWidget(b, QAccessible::CheckBox) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = static_cast<PictureBox*>(widget())->hasPicture();
+        return s;
+    }
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == toggleAction())
+            static_cast<PictureBox*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
+{
+    if (auto* b = qobject_cast<PictureButton*>(object))
+        return new AccessibleButton(b);
+    if (auto* box = qobject_cast<PictureBox*>(object)) {
+        if (box->isCheckable())
+            return new AccessibleMark(box);
+        return new QAccessibleWidget(box, QAccessible::Graphic);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void installAccessibility()
+{
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        QAccessible::installFactory(accessibleFactory);
+    }
 }
 
 }  // namespace ui

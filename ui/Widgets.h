@@ -33,6 +33,12 @@ public:
     void setMouseEnabled(bool enabled);
     // Where the picture is drawn inside the box.
     QRect pictureRect() const;
+    // What a click does, for the keyboard: the clicked signal, as from the mouse.
+    void click() { emit clicked(); }
+    // A box whose picture is a mark (the answer boxes): screen readers see a check box that is
+    // checked while the box shows a picture.
+    void setCheckable(bool checkable) { checkable_ = checkable; }
+    bool isCheckable() const { return checkable_; }
 
 signals:
     void clicked();
@@ -49,6 +55,7 @@ private:
     QPixmap picture_;
     QPixmap scaled_;  // cache of the picture at its drawn size
     Fit fit_;
+    bool checkable_ = false;
 };
 
 // A picture button: normal, hover (pointer over it) and pressed (mouse held down on it)
@@ -61,10 +68,21 @@ public:
     enum class State { Normal, Hover, Pressed };
     State state() const { return state_; }
 
+    // What a click does, for the keyboard and screen readers: the clicked signal.
+    void click() { emit clicked(); }
+    // Buttons of a screen used with Tab: they take focus by Tab and show a focus frame once the
+    // keyboard is in use; Enter or Space then press the button that has it.
+    void setKeyboardFocusable(bool focusable);
+    bool focusFrameShown() const { return hasFocus() && frameShown_; }
+    void showFocusFrame();
+
 signals:
     void clicked();
 
 protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
@@ -77,7 +95,11 @@ private:
     QPixmap pictures_[3];
     State state_ = State::Normal;
     bool down_ = false;
+    bool frameShown_ = false;
 };
+
+// Screen readers: picture buttons are buttons that can be pressed, answer boxes check boxes.
+void installAccessibility();
 
 // A label of fixed size and position, transparent, without word wrap: line breaks in the
 // text start new lines, text sits at the top, and what runs past the edges is clipped.

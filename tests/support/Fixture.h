@@ -78,3 +78,9 @@ class TrasolinTest : public ::testing::Test {
 protected:
     void SetUp() override;
 };
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

@@ -16,6 +16,11 @@ public:
     using ModalScript = std::function<void(ui::Form&)>;
 
     void message(const QString& text) override;
+    bool confirm(const QString& text) override
+    {
+        questions << text;
+        return confirmAnswer;
+    }
     void showModal(ui::Form& form) override;
     QPoint cursorPos() override { return pointer; }
     void setCursorPos(const QPoint& pos) override { pointer = pos; }
@@ -38,6 +43,8 @@ public:
     std::function<void(const QString&)> onMessage;
 
     QStringList messages;
+    QStringList questions;       // texts of the Tak/Nie questions asked
+    bool confirmAnswer = false;  // what the person answers to them
     QStringList openedUrls;
     QStringList modalClasses;  // class names of the screens shown modally, in order
     QPoint pointer{100, 100};

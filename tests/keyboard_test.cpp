@@ -1,0 +1,255 @@
+// Keys and screen-reader names on every screen, with real key events sent to the windows.
+#include "app/UStart.h"
+#include "exam/UProc.h"
+#include "exam/UTest.h"
+#include "results/UPrzeglad.h"
+#include "results/UWyniki.h"
+#include "support/Fixture.h"
+#include "support/RecordingPlatform.h"
+
+#include <QAccessible>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Cards' questions: 101-115 of card R in one group of quota 15, 121-125 of card M.
+class KeyboardTest : public TrasolinTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        bank = new TempBank;
+        bank->group(1, QStringLiteral("Znaki"), 15, 0);
+        bank->group(2, QStringLiteral("Motorower"), 0, 1);
+        for (int id = 101; id <= 120; ++id)
+            bank->question(id, "R", 1, QStringLiteral("B"));
+        for (int id = 121; id <= 125; ++id)
+            bank->question(id, "M", 2, QStringLiteral("AC"));
+        bank->finish();
+    }
+    static void TearDownTestSuite()
+    {
+        delete bank;
+        bank = nullptr;
+    }
+
+    std::unique_ptr<TfrmTest> exam(int kind)
+    {
+        Proc.RodzajTestu = kind;
+        auto frm = std::make_unique<TfrmTest>();
+        frm->timCzas->stop();
+        frm->Losuj = [] {
+            for (int k = 1; k <= Proc.LiczbaPytan; ++k)
+                Proc.Losowanie[k] = {100 + k, QStringLiteral("B"), QString()};
+            return true;
+        };
+        frm->show();
+        return frm;
+    }
+
+    static inline TempBank* bank = nullptr;
+    ScopedRunFolder run;
+    ScopedDataMod dm{bank->path()};
+};
+
+QString marks(const ui::QuestionPanel& p)
+{
+    QString s;
+    for (int i = 0; i < 3; ++i)
+        if (p.answerBox(i)->hasPicture())
+            s += QChar(u'A' + i);
+    return s;
+}
+
+// Exam screen: every key, from a given question with given marks, to the question and marks
+// after it. Keys of hidden buttons and Escape do nothing.
+TEST_F(KeyboardTest, ExamKeysMarkAndMoveLikeTheMouse)
+{
+    struct Case {
+        const char* name;
+        int kind, from;
+        const char* marked;
+        Qt::Key key;
+        int to;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"A marks", 0, 1, "", Qt::Key_A, 1, "A"},
+        {"2 marks B", 0, 1, "", Qt::Key_2, 1, "B"},
+        {"bicycle: C replaces A", 0, 1, "A", Qt::Key_C, 1, "C"},
+        {"bicycle: 1 unmarks A", 0, 1, "A", Qt::Key_1, 1, ""},
+        {"moped: C adds to A", 1, 3, "A", Qt::Key_3, 3, "AC"},
+        {"moped: A toggles off", 1, 3, "AC", Qt::Key_A, 3, "C"},
+        {"D is no answer", 0, 1, "", Qt::Key_D, 1, ""},
+        {"Right", 0, 4, "", Qt::Key_Right, 5, ""},
+        {"PageDown", 0, 4, "", Qt::Key_PageDown, 5, ""},
+        {"Left", 0, 4, "", Qt::Key_Left, 3, ""},
+        {"PageUp", 0, 4, "", Qt::Key_PageUp, 3, ""},
+        {"Home", 0, 4, "", Qt::Key_Home, 1, ""},
+        {"End bicycle", 0, 4, "", Qt::Key_End, 15, ""},
+        {"End moped", 1, 4, "", Qt::Key_End, 20, ""},
+        {"Left on the first: no button", 0, 1, "B", Qt::Key_Left, 1, "B"},
+        {"Home on the first: no button", 0, 1, "", Qt::Key_Home, 1, ""},
+        {"Right on the last: no button", 0, 15, "", Qt::Key_Right, 15, ""},
+        {"Escape never ends the exam", 0, 2, "A", Qt::Key_Escape, 2, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetExamState();
+        auto frm = exam(c.kind);
+        for (int n = 1; n < c.from; ++n)
+            QTest::keyClick(frm.get(), Qt::Key_Right);
+        ASSERT_EQ(frm->NrPytania, c.from);
+        for (const char* l = c.marked; *l; ++l)
+            QTest::keyClick(frm.get(), Qt::Key(Qt::Key_A + (*l - 'A')));
+        ASSERT_EQ(Proc.Losowanie[c.from].Udzielona, QString::fromLatin1(c.marked));
+
+        QTest::keyClick(frm.get(), c.key);
+        EXPECT_EQ(frm->NrPytania, c.to);
+        EXPECT_EQ(Proc.Losowanie[c.from].Udzielona, QString::fromLatin1(c.after));
+        if (c.to == c.from)
+            EXPECT_EQ(marks(*frm->panel), QString::fromLatin1(c.after));
+        EXPECT_FALSE(frm->isClosed());
+        EXPECT_TRUE(testPlatform().questions.isEmpty());
+    }
+}
+
+// Z asks first; only Tak finishes, and it finishes as the button does (results, then closed).
+TEST_F(KeyboardTest, ExamFinishesByKeyOnlyAfterConfirmation)
+{
+    for (bool tak : {false, true}) {
+        SCOPED_TRACE(tak);
+        ResetExamState();
+        testPlatform() = RecordingPlatform{};
+        testPlatform().confirmAnswer = tak;
+        auto frm = exam(0);
+        QTest::keyClick(frm.get(), Qt::Key_Z);
+        ASSERT_EQ(testPlatform().questions.size(), 1);
+        EXPECT_EQ(testPlatform().questions[0], QStringLiteral("Czy na pewno zakończyć egzamin?"));
+        EXPECT_EQ(frm->isClosed(), tak);
+        EXPECT_EQ(testPlatform().modalClasses.contains(QStringLiteral("TfrmWyniki")), tak);
+    }
+}
+
+TEST_F(KeyboardTest, ReviewMovesByKeysAndEscapeFinishes)
+{
+    Proc.RodzajTestu = 0;
+    Proc.LiczbaPytan = 15;
+    for (int k = 1; k <= 15; ++k)
+        Proc.Losowanie[k] = {100 + k, QStringLiteral("B"), QStringLiteral("A")};
+    TfrmPrzeglad frm;
+    frm.NrPyt = 1;
+    frm.show();
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Left, 1}, {Qt::Key_Right, 2}, {Qt::Key_End, 15},
+                                             {Qt::Key_PageDown, 15}, {Qt::Key_PageUp, 14}, {Qt::Key_Home, 1},
+                                             {Qt::Key_A, 1}};
+    for (const auto& [key, to] : steps) {
+        QTest::keyClick(&frm, key);
+        EXPECT_EQ(frm.NrPyt, to) << key;
+    }
+    EXPECT_EQ(Proc.Losowanie[1].Udzielona, QStringLiteral("A"));  // read-only: A marks nothing
+    EXPECT_FALSE(frm.isClosed());
+    QTest::keyClick(&frm, Qt::Key_Escape);
+    EXPECT_TRUE(frm.isClosed());
+}
+
+// Tab shows the frame where the focus is, then moves it down the bicycle column, the moped
+// column and Koniec; Shift+Tab goes back; Enter and Space press the framed button.
+TEST_F(KeyboardTest, StartScreenTabMovesAVisibleFrameAndEnterPresses)
+{
+    TfrmStart frm;
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    auto framed = [&]() -> QString {
+        for (auto* b : {frm.comRTest, frm.comRNauka, frm.comMTest, frm.comMNauka, frm.JvImage1})
+            if (b->focusFrameShown())
+                return b->accessibleName();
+        return QStringLiteral("none");
+    };
+    EXPECT_EQ(framed(), QStringLiteral("none"));  // a mouse user sees no frame
+    const std::pair<Qt::KeyboardModifiers, const char*> steps[] = {
+        {Qt::NoModifier, "Test – karta rowerowa"},      {Qt::NoModifier, "Nauka – karta rowerowa"},
+        {Qt::NoModifier, "Test – karta motorowerowa"},  {Qt::NoModifier, "Nauka – karta motorowerowa"},
+        {Qt::NoModifier, "Koniec"},                     {Qt::ShiftModifier, "Nauka – karta motorowerowa"},
+    };
+    for (const auto& [mod, name] : steps) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &frm;
+        QTest::keyClick(target, mod ? Qt::Key_Backtab : Qt::Key_Tab, mod);
+        EXPECT_EQ(framed(), QString::fromUtf8(name));
+    }
+    // Space on the framed moped card's Nauka starts the moped card's learning.
+    QTest::keyClick(frm.comMNauka, Qt::Key_Space);
+    EXPECT_EQ(Proc.RodzajTestu, 1);
+    EXPECT_EQ(testPlatform().modalClasses, QStringList{QStringLiteral("TfrmNauka")});
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    frm.JvImage1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(frm.JvImage1->focusFrameShown());
+    QTest::keyClick(frm.JvImage1, Qt::Key_Return);
+    EXPECT_TRUE(frm.isClosed() || !frm.isVisible());  // Koniec closed the start screen
+}
+
+TEST_F(KeyboardTest, ResultsTabRunsOverTheShownButtons)
+{
+    Proc.LiczbaPytan = 15;
+    for (int k = 1; k <= 15; ++k)
+        Proc.Losowanie[k] = {100 + k, QStringLiteral("B"), k == 2 ? QStringLiteral("A") : QStringLiteral("B")};
+    TfrmWyniki frm;
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    QStringList order;
+    for (int i = 0; i < 18; ++i) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &frm;
+        QTest::keyClick(target, Qt::Key_Tab);
+        order << QApplication::focusWidget()->accessibleName();
+    }
+    // The first Tab frames the first button; 15 question buttons, Wydruk, Zakończ, round again.
+    QStringList expected;
+    for (int n = 1; n <= 15; ++n)
+        expected << QStringLiteral("Pytanie %1").arg(n);
+    expected << QStringLiteral("Wydruk zaświadczenia") << QStringLiteral("Zakończ") << QStringLiteral("Pytanie 1");
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(frm.imgPyt[2]->accessibleDescription(), QStringLiteral("odpowiedź zła"));
+    EXPECT_EQ(frm.imgPyt[3]->accessibleDescription(), QStringLiteral("odpowiedź dobra"));
+}
+
+// What a screen reader gets: roles, names, the marked letters and the time left.
+TEST_F(KeyboardTest, ScreenReadersReadTheQuestionAnswersMarksAndTime)
+{
+    auto frm = exam(1);
+    QTest::keyClick(frm.get(), Qt::Key_A);
+    QTest::keyClick(frm.get(), Qt::Key_C);
+    auto iface = [](QObject* o) { return QAccessible::queryAccessibleInterface(o); };
+
+    QAccessibleInterface* a = iface(frm->panel->imgA);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::CheckBox);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Odpowiedź A"));
+    EXPECT_TRUE(a->state().checked);
+    EXPECT_FALSE(iface(frm->panel->imgB)->state().checked);
+    EXPECT_TRUE(iface(frm->panel->imgC)->state().checked);
+
+    QAccessibleInterface* next = iface(frm->panel->imgNastepny);
+    EXPECT_EQ(next->role(), QAccessible::Button);
+    EXPECT_EQ(next->text(QAccessible::Name), QStringLiteral("Następne pytanie"));
+    next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(frm->NrPytania, 2);
+
+    EXPECT_EQ(iface(frm->panel->lblPytanie)->text(QAccessible::Name), frm->panel->lblPytanie->text());
+    EXPECT_FALSE(frm->panel->lblPytanie->text().isEmpty());
+    EXPECT_EQ(iface(frm->panel->lblOdpB)->text(QAccessible::Name), frm->panel->lblOdpB->text());
+    EXPECT_EQ(iface(frm->lblKomunikat)->text(QAccessible::Name), QStringLiteral("25:00"));
+    EXPECT_EQ(iface(frm->lblKomunikat)->text(QAccessible::Description), QStringLiteral("Pozostały czas"));
+    EXPECT_EQ(iface(frm->img[1])->text(QAccessible::Name), QStringLiteral("Pytanie 1"));
+    EXPECT_EQ(iface(frm->img[1])->text(QAccessible::Description), QStringLiteral("z odpowiedzią"));
+    EXPECT_EQ(iface(frm->img[2])->text(QAccessible::Description), QStringLiteral("bieżące pytanie"));
+    EXPECT_EQ(iface(frm->panel->imgObrazek)->role(), QAccessible::Graphic);
+    EXPECT_EQ(iface(frm->panel->imgObrazek)->text(QAccessible::Name), QStringLiteral("Ilustracja do pytania"));
+}
+
+}  // namespace
