@@ -71,15 +71,6 @@ void QtPlatform::requestQuit()
     QCoreApplication::exit(0);
 }
 
-bool QtPlatform::confirm(const QString& text)
-{
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppTitle), text, QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
-    return box.exec() == QMessageBox::Yes;
-}
-
 QString QtPlatform::saveFileName(const QString& title, const QString& suggested, const QString& filter)
 {
     return QFileDialog::getSaveFileName(nullptr, title, suggested, filter);

@@ -27,8 +27,6 @@ public:
     virtual void openUrl(const QString& address) = 0;
     // Ends the program once the running handlers have returned.
     virtual void requestQuit() = 0;
-    // A question with Yes and No (No the default), titled "Trasolin"; true for Yes.
-    virtual bool confirm(const QString& text) = 0;
     // The file dialog for saving: a path, or "" when the user cancels.
     virtual QString saveFileName(const QString& title, const QString& suggested, const QString& filter) = 0;
 };
@@ -43,7 +41,6 @@ public:
     void setCursorPos(const QPoint& pos) override;
     void openUrl(const QString& address) override;
     void requestQuit() override;
-    bool confirm(const QString& text) override;
     QString saveFileName(const QString& title, const QString& suggested, const QString& filter) override;
 };
 

@@ -26,11 +26,6 @@ public:
     void setCursorPos(const QPoint& pos) override { pointer = pos; }
     void openUrl(const QString& address) override { openedUrls << address; }
     void requestQuit() override { quitRequested = true; }
-    bool confirm(const QString& text) override
-    {
-        questions << text;
-        return confirmAnswer;
-    }
     QString saveFileName(const QString&, const QString& suggested, const QString&) override
     {
         suggestedFiles << suggested;
@@ -49,8 +44,6 @@ public:
     QStringList modalClasses;  // class names of the screens shown modally, in order
     QPoint pointer{100, 100};
     bool quitRequested = false;
-    QStringList questions;       // texts of the yes/no questions asked
-    bool confirmAnswer = false;  // what the person answers to them
     QStringList suggestedFiles;  // names the save dialogs suggested
     QString saveAs;              // what the person picks in a save dialog ("" cancels)
     std::deque<ModalScript> scripts;
