@@ -4,6 +4,7 @@
 #include "exam/UProc.h"
 #include "exam/UTest.h"
 #include "learning/UNauka.h"
+#include "progress/UPostepy.h"
 #include "ui/Art.h"
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
@@ -38,6 +39,8 @@ TfrmStart::TfrmStart() : ui::Form(QSize(377, 432))
     comMNauka = startButton(this, QRect(226, 134, 143, 35), QStringLiteral("nauka"));
     comMTest = startButton(this, QRect(226, 94, 143, 35), QStringLiteral("test"));
     JvImage1 = startButton(this, QRect(234, 390, 143, 35), QStringLiteral("koniec"));
+    const auto postepy = ui::art::button(QStringLiteral("start/postepy"), QSize(118, 32));
+    comPostepy = new ui::PictureButton(this, QRect(14, 184, 118, 32), postepy.normal, postepy.hover, postepy.pressed);
 
     // Tab goes down the bicycle card's column, then the moped card's, then Koniec.
     ui::installAccessibility();
@@ -59,6 +62,7 @@ TfrmStart::TfrmStart() : ui::Form(QSize(377, 432))
     connect(comRNauka, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comRNaukaClick(); }); });
     connect(comMNauka, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comMNaukaClick(); }); });
     connect(JvImage1, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { JvImage1Click(); }); });
+    connect(comPostepy, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comPostepyClick(); }); });
 }
 
 void TfrmStart::FormShow()
@@ -92,6 +96,21 @@ void TfrmStart::comMNaukaClick()
 void TfrmStart::JvImage1Click()
 {
     close();
+}
+
+// Like the other screens: created for one use, shown modally, destroyed, pointer put back
+// (also when the show fails; the handler's guard then reports the error).
+void TfrmStart::comPostepyClick()
+{
+    const QPoint pointer = ui::platform().cursorPos();
+    try {
+        TfrmPostepy frm;
+        ui::platform().showModal(frm);
+    } catch (...) {
+        ui::platform().setCursorPos(pointer);
+        throw;
+    }
+    ui::platform().setCursorPos(pointer);
 }
 
 // An error that leaves the modal show is reported by the handler's guard, after the screen is

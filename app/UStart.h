@@ -15,12 +15,14 @@ public:
     ui::PictureButton* comMNauka;
     ui::PictureButton* comMTest;
     ui::PictureButton* JvImage1;
+    ui::PictureButton* comPostepy;  // the pupil's progress, in the sky left of the girl
 
     void comRTestClick();
     void comMTestClick();
     void comRNaukaClick();
     void comMNaukaClick();
     void JvImage1Click();
+    void comPostepyClick();
 
 protected:
     void FormShow() override;

@@ -7,6 +7,7 @@
 #include "app/UStart.h"
 #include "data/FbEngine.h"
 #include "data/UDataMod.h"
+#include "progress/ProgressStore.h"
 
 #include <QApplication>
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
         status = app.exec();
         DataMod = nullptr;
     }
+    progress::resetStore();  // the progress store detaches before the engine goes
     db::shutdownEngine();
     return status;
 }

@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 
+#include <cstring>
+#include <vector>
+
 #include <firebird/Interface.h>
 
 using namespace Firebird;
@@ -18,7 +21,7 @@ namespace {
 // Embedded attachments check no password; SYSDBA owns what it creates.
 const char kOwner[] = "SYSDBA";
 
-IAttachment* attachWith(const QString& path, bool create, bool readOnly)
+IAttachment* attachWith(const QString& path, bool create, bool readOnly, bool forcedWrites = false)
 {
     return guarded([&] {
         Status st;
@@ -31,12 +34,14 @@ IAttachment* attachWith(const QString& path, bool create, bool readOnly)
             const QByteArray file = path.toLocal8Bit();
             if (create) {
                 dpb->insertInt(&st.w, isc_dpb_page_size, 8192);
-                dpb->insertInt(&st.w, isc_dpb_force_write, 0);  // one commit at the end; speed
+                dpb->insertInt(&st.w, isc_dpb_force_write, 0);  // built in one go: speed
                 att = provider->createDatabase(&st.w, file.constData(), dpb->getBufferLength(&st.w),
                                                dpb->getBuffer(&st.w));
             } else {
                 if (readOnly)
                     dpb->insertInt(&st.w, isc_dpb_set_db_readonly, 1);
+                if (forcedWrites)
+                    dpb->insertInt(&st.w, isc_dpb_force_write, 1);
                 att = provider->attachDatabase(&st.w, file.constData(), dpb->getBufferLength(&st.w),
                                                dpb->getBuffer(&st.w));
             }
@@ -53,11 +58,16 @@ IAttachment* attachWith(const QString& path, bool create, bool readOnly)
 
 }  // namespace
 
-DbWriter::DbWriter(const QString& path) : path_(path)
+DbWriter::DbWriter(const QString& path, Mode mode) : path_(path)
 {
+    if (mode == Mode::Open) {
+        attachment_ = attachWith(path, false, false);
+        return;
+    }
     if (QFileInfo::exists(path))
         throw Error(QStringLiteral("The database %1 exists already").arg(path));
     attachment_ = attachWith(path, true, false);
+    durable_ = mode == Mode::CreateDurable;
 }
 
 DbWriter::~DbWriter()
@@ -138,6 +148,42 @@ void DbWriter::execute(const QString& sql, const std::vector<Value>& params)
     });
 }
 
+qint64 DbWriter::selectInteger(const QString& sql)
+{
+    ITransaction* tra = transaction();
+    return guarded([&] {
+        Status st;
+        IMetadataBuilder* b = master()->getMetadataBuilder(&st.w, 1);
+        IMessageMetadata* meta = nullptr;
+        try {
+            b->setType(&st.w, 0, SQL_INT64 + 1);
+            b->setLength(&st.w, 0, sizeof(ISC_INT64));
+            b->setScale(&st.w, 0, 0);
+            meta = b->getMetadata(&st.w);
+        } catch (...) {
+            b->release();
+            throw;
+        }
+        b->release();
+        std::vector<unsigned char> buf;
+        try {
+            buf.assign(meta->getMessageLength(&st.w), 0);
+            attachment_->execute(&st.w, tra, 0, toWin1250(sql).constData(), 3, nullptr, nullptr, meta, buf.data());
+        } catch (...) {
+            meta->release();
+            throw;
+        }
+        ISC_INT64 v = 0;
+        short null = 0;
+        std::memcpy(&null, buf.data() + meta->getNullOffset(&st.w, 0), sizeof null);
+        std::memcpy(&v, buf.data() + meta->getOffset(&st.w, 0), sizeof v);
+        meta->release();
+        if (null)
+            throw Error(QStringLiteral("The statement gave no value: %1").arg(sql));
+        return qint64(v);
+    });
+}
+
 void DbWriter::commit()
 {
     if (!transaction_)
@@ -205,8 +251,8 @@ void DbWriter::finish(bool markReadOnly)
 {
     commit();
     closeAll();
-    if (markReadOnly) {
-        IAttachment* att = attachWith(path_, false, true);
+    if (markReadOnly || durable_) {
+        IAttachment* att = attachWith(path_, false, markReadOnly, durable_);
         guarded([&] {
             Status st;
             att->detach(&st.w);

@@ -44,8 +44,12 @@ enum class TextColumns { None, Win1250 };
 
 class DbWriter {
 public:
-    // Creates the file, which must not exist yet, and attaches to it.
-    explicit DbWriter(const QString& path);
+    // Create: makes the file, which must not exist yet, and attaches to it (forced writes off:
+    // one commit at the end is enough for a bank). CreateDurable: the same, but finish() turns
+    // forced writes on, so every later commit is on disk when it returns. Open: attaches to an
+    // existing database.
+    enum class Mode { Create, CreateDurable, Open };
+    explicit DbWriter(const QString& path, Mode mode = Mode::Create);
     ~DbWriter();  // an unfinished writer rolls back and detaches
     DbWriter(const DbWriter&) = delete;
     DbWriter& operator=(const DbWriter&) = delete;
@@ -59,6 +63,8 @@ public:
 
     // Any statement, with '?' parameters.
     void execute(const QString& sql, const std::vector<Value>& params = {});
+    // A statement returning one row with one integer column (e.g. the next value of a sequence).
+    qint64 selectInteger(const QString& sql);
     void commit();  // commits and goes on in a new transaction
     // Commits and detaches; a read-only database can live on read-only media unchanged.
     void finish(bool markReadOnly);
@@ -71,6 +77,7 @@ private:
     void closeAll();
 
     QString path_;
+    bool durable_ = false;
     Firebird::IAttachment* attachment_ = nullptr;
     Firebird::ITransaction* transaction_ = nullptr;
     QHash<QString, Firebird::IStatement*> statements_;

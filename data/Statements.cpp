@@ -1,5 +1,7 @@
 #include "data/Statements.h"
 
+#include <algorithm>
+
 namespace sql {
 namespace {
 
@@ -63,5 +65,25 @@ const QStringList SqlPytaniaNaukiGrupy = {
     QStringLiteral("select pyt_id, pyt_nr, pyt_tresc, odpa_tresc, odpb_tresc, odpc_tresc, "),
     QStringLiteral("odpa_ok, odpb_ok, odpc_ok, zdjecie_id, gr_id from pytania where status=1 "),
     QStringLiteral("and gr_id in (select gr_id from grupy where nazwa=:parNAZWA) order by pyt_nr")};
+
+// The ids are integers of our own, written in decimal; the engine takes at most 1500 values in
+// one IN list, so longer lists are split.
+QStringList SqlPytaniaNaukiWybrane(const std::vector<int>& pytIds)
+{
+    QStringList lists;
+    for (size_t at = 0; at < pytIds.size(); at += 1000) {
+        QStringList ids;
+        for (size_t i = at; i < std::min(pytIds.size(), at + 1000); ++i)
+            ids << QString::number(pytIds[i]);
+        lists << QStringLiteral("pyt_id in (%1)").arg(ids.join(QLatin1Char(',')));
+    }
+    return {QStringLiteral("select pyt_id, pyt_nr, pyt_tresc, odpa_tresc, odpb_tresc, odpc_tresc, "),
+            QStringLiteral("odpa_ok, odpb_ok, odpc_ok, zdjecie_id, gr_id from pytania where status=1 "),
+            QStringLiteral("and (%1) order by pyt_nr").arg(lists.isEmpty() ? QStringLiteral("1=0")
+                                                                           : lists.join(QStringLiteral(" or ")))};
+}
+
+const QStringList SqlKategoriePytan = {
+    QStringLiteral("select p.pyt_id, g.nazwa from pytania p join grupy g on g.gr_id = p.gr_id")};
 
 }  // namespace sql

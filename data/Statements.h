@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace sql {
 
 extern const QStringList SqlGrupyLosowania;
@@ -15,5 +17,8 @@ extern const QStringList SqlWszystkiePytania;
 QStringList SqlGrupyNauki(int rodzajTestu);  // 0 bicycle card: only groups of kat 0
 extern const QStringList SqlPytaniaNauki;
 extern const QStringList SqlPytaniaNaukiGrupy;  // parameter parNAZWA
+// The learning columns of the active questions among `pytIds`, by pyt_nr ("MOJE BŁĘDY").
+QStringList SqlPytaniaNaukiWybrane(const std::vector<int>& pytIds);
+extern const QStringList SqlKategoriePytan;  // pyt_id and its group's nazwa, for the progress screen
 
 }  // namespace sql

@@ -4,6 +4,7 @@
 #include "exam/Rules.h"
 #include "exam/UProc.h"
 #include "printout/UWydruk.h"
+#include "progress/ProgressStore.h"
 #include "results/UPrzeglad.h"
 #include "ui/Art.h"
 #include "ui/ErrorReport.h"
@@ -215,6 +216,8 @@ void TfrmWyniki::PodliczWynik()
         lblWynik->setColor(kRed);
         lblWynik->setText(QStringLiteral("EGZAMIN NIEZALICZONY"));
     }
+    // Into the pupil's history; a store that cannot be written never stops the results.
+    progress::saveExam(progress::examFromState(Proc, trasolin::settings().allowedErrors));
     if (!iconErrors.isEmpty())
         ui::reportError(iconErrors.join(QLatin1Char('\n')));
 }

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -68,6 +69,11 @@ void QtPlatform::requestQuit()
 {
     // Leaves every running event loop, nested ones included, and stops new ones from starting.
     QCoreApplication::exit(0);
+}
+
+QString QtPlatform::saveFileName(const QString& title, const QString& suggested, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(nullptr, title, suggested, filter);
 }
 
 Platform& platform()

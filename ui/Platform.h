@@ -27,6 +27,8 @@ public:
     virtual void openUrl(const QString& address) = 0;
     // Ends the program once the running handlers have returned.
     virtual void requestQuit() = 0;
+    // The file dialog for saving: a path, or "" when the user cancels.
+    virtual QString saveFileName(const QString& title, const QString& suggested, const QString& filter) = 0;
 };
 
 // The real thing: Qt message boxes, nested event loops, QCursor, QDesktopServices.
@@ -39,6 +41,7 @@ public:
     void setCursorPos(const QPoint& pos) override;
     void openUrl(const QString& address) override;
     void requestQuit() override;
+    QString saveFileName(const QString& title, const QString& suggested, const QString& filter) override;
 };
 
 Platform& platform();

@@ -2,6 +2,7 @@
 
 #include "data/Jpeg.h"
 #include "exam/UProc.h"
+#include "progress/ProgressStore.h"
 #include "support/RecordingPlatform.h"
 
 #include <QBuffer>
@@ -117,4 +118,5 @@ void TrasolinTest::SetUp()
 {
     ResetExamState();
     testPlatform() = RecordingPlatform{};
+    progress::resetStore();
 }

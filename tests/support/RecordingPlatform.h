@@ -26,6 +26,11 @@ public:
     void setCursorPos(const QPoint& pos) override { pointer = pos; }
     void openUrl(const QString& address) override { openedUrls << address; }
     void requestQuit() override { quitRequested = true; }
+    QString saveFileName(const QString&, const QString& suggested, const QString&) override
+    {
+        suggestedFiles << suggested;
+        return saveAs;
+    }
 
     // Scripts for the next modal screens, in order; a screen without one is closed at once.
     void onNextModal(ModalScript script) { scripts.push_back(std::move(script)); }
@@ -39,6 +44,8 @@ public:
     QStringList modalClasses;  // class names of the screens shown modally, in order
     QPoint pointer{100, 100};
     bool quitRequested = false;
+    QStringList suggestedFiles;  // names the save dialogs suggested
+    QString saveAs;              // what the person picks in a save dialog ("" cancels)
     std::deque<ModalScript> scripts;
 };
 

@@ -1,19 +1,27 @@
 // Every test executable: the offscreen platform, the program's own set-up, recorded messages.
 #include "app/AppInit.h"
 #include "data/FbEngine.h"
+#include "progress/ProgressStore.h"
 #include "support/RecordingPlatform.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Exams scored by screen tests are recorded; never into the user's own progress.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     db::prepareEngine();
     QApplication app(argc, argv);
     trasolin::initApplication();
     ui::setPlatform(&testPlatform());
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    progress::resetStore();  // detach while the engine is still there
+    return status;
 }

@@ -1,0 +1,58 @@
+// The progress screen's two charts, drawn with QPainter in big, plain shapes: errors per exam
+// over time against the pass line, and the share of right answers per category.
+#pragma once
+
+#include "progress/History.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace progress {
+
+// One bar per exam, oldest on the left: its errors, green when passed, red when failed; a
+// dashed line marks the most errors that still pass.
+class ErrorsChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit ErrorsChart(QWidget* parent, QRect geometry);
+    void setExams(const std::vector<ExamRecord>& examsNewestFirst, int allowedErrors);
+    int barCount() const { return int(bars_.size()); }
+    // The bar of exam i (0 the oldest) in widget coordinates; for tests and hit checks.
+    QRect barRect(int i) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    struct Bar {
+        int errors;
+        bool passed;
+    };
+    QRect plotArea() const;
+    int topValue() const;
+    std::vector<Bar> bars_;
+    int allowed_ = 2;
+};
+
+// One row per category, weakest first: the name, a bar filled to the share of right answers
+// (red under half, orange under four fifths, green above) and "7 z 10".
+class CategoryChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit CategoryChart(QWidget* parent);
+    void setStats(const std::vector<CategoryStat>& stats);
+    const std::vector<CategoryStat>& stats() const { return stats_; }
+    static constexpr int kRowHeight = 30;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::vector<CategoryStat> stats_;
+};
+
+// The colour a share of right answers is shown in.
+QColor shareColor(double share);
+
+}  // namespace progress

@@ -1,0 +1,97 @@
+#include "progress/History.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
+
+namespace progress {
+
+std::vector<CategoryStat> categoryStats(const std::vector<AnswerEvent>& answersOldestFirst,
+                                        const QHash<int, QString>& categoryOf, int lastN, const QString& unknown)
+{
+    std::map<QString, CategoryStat> byName;
+    for (auto it = answersOldestFirst.rbegin(); it != answersOldestFirst.rend(); ++it) {
+        const QString name = categoryOf.value(it->pytId, unknown);
+        CategoryStat& s = byName[name];
+        s.category = name;
+        if (s.attempts >= lastN)
+            continue;
+        ++s.attempts;
+        if (it->right)
+            ++s.right;
+    }
+    std::vector<CategoryStat> out;
+    for (auto& [name, s] : byName)
+        if (s.attempts > 0)
+            out.push_back(s);
+    std::stable_sort(out.begin(), out.end(), [](const CategoryStat& a, const CategoryStat& b) {
+        // Cross-multiplied, so equal shares compare equal exactly.
+        const qint64 l = qint64(a.right) * b.attempts, r = qint64(b.right) * a.attempts;
+        if (l != r)
+            return l < r;
+        return a.right < b.right;
+    });
+    return out;
+}
+
+QString errorsText(int n)
+{
+    const int last = n % 10, lastTwo = n % 100;
+    const char* word = n == 1 ? "błąd" : (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) ? "błędy" : "błędów";
+    return QString::number(n) + u' ' + QString::fromUtf8(word);
+}
+
+QString cardName(int card)
+{
+    return card == 0 ? QStringLiteral("Karta rowerowa") : QStringLiteral("Karta motorowerowa");
+}
+
+namespace {
+
+QString field(const QString& s)
+{
+    if (!s.contains(u';') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
+        return s;
+    QString q = s;
+    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+}  // namespace
+
+QByteArray historyCsv(const std::vector<ExamRecord>& examsNewestFirst)
+{
+    const QStringList header = {QStringLiteral("Data"),
+                                QStringLiteral("Godzina"),
+                                QStringLiteral("Karta"),
+                                QStringLiteral("Liczba pytań"),
+                                QStringLiteral("Odpowiedzi prawidłowe"),
+                                QStringLiteral("Odpowiedzi błędne"),
+                                QStringLiteral("Wynik"),
+                                QStringLiteral("Dopuszczalne błędy"),
+                                QStringLiteral("Pytania z błędem (numer pytania w bazie)")};
+    QString out = header.join(u';') + QStringLiteral("\r\n");
+    for (auto it = examsNewestFirst.rbegin(); it != examsNewestFirst.rend(); ++it) {
+        QStringList wrong;
+        for (const ExamAnswer& a : it->answers)
+            if (!a.right)
+                wrong << QString::number(a.pytId);
+        const QStringList row = {it->when.toString(QStringLiteral("yyyy-MM-dd")),
+                                 it->when.toString(QStringLiteral("HH:mm")),
+                                 cardName(it->card),
+                                 QString::number(it->questions),
+                                 QString::number(it->questions - it->errors),
+                                 QString::number(it->errors),
+                                 it->passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony"),
+                                 QString::number(it->allowedErrors),
+                                 wrong.join(u' ')};
+        QStringList fields;
+        for (const QString& f : row)
+            fields << field(f);
+        out += fields.join(u';') + QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+}  // namespace progress

@@ -1,0 +1,75 @@
+// The records of a pupil's progress and what is worked out of them, with no database and no
+// widgets: statistics by category, the latest exams in time order, the CSV for a teacher.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace progress {
+
+struct ExamAnswer {
+    int position = 0;  // 1..20
+    int pytId = 0;
+    QString given;    // letters marked, "" when unanswered
+    QString correct;  // correct letters
+    bool right = false;
+};
+
+struct ExamRecord {
+    qint64 id = 0;  // given by the store
+    QDateTime when;
+    int card = 0;  // 0 bicycle card, 1 moped card
+    int questions = 0;
+    int errors = 0;
+    bool passed = false;
+    int allowedErrors = 2;  // the pass rule the verdict was given under
+    std::vector<ExamAnswer> answers;
+};
+
+struct CheckRecord {
+    QDateTime when;
+    int card = 0;
+    int pytId = 0;
+    QString given;
+    QString correct;
+    bool right = false;
+};
+
+// One answer in the order it was given: an exam question or a check.
+struct AnswerEvent {
+    qint64 seq = 0;  // grows with time across every copy of the program
+    int card = 0;
+    int pytId = 0;
+    bool right = false;
+};
+
+struct CategoryStat {
+    QString category;
+    int right = 0;
+    int attempts = 0;
+    double share() const { return attempts ? double(right) / attempts : 0.0; }
+};
+
+// Per category, the share of right answers among its last `lastN` answers; categories with
+// no answer are left out. Weakest first; equal shares by fewer right answers, then by name.
+// Questions the map does not know count under `unknown`.
+std::vector<CategoryStat> categoryStats(const std::vector<AnswerEvent>& answersOldestFirst,
+                                        const QHash<int, QString>& categoryOf, int lastN,
+                                        const QString& unknown = QStringLiteral("Inne"));
+
+// "1 błąd", "2 błędy", "5 błędów": the count with the Polish word in the right form.
+QString errorsText(int n);
+
+// "Karta rowerowa" or "Karta motorowerowa".
+QString cardName(int card);
+
+// The history for a teacher: UTF-8 with a byte-order mark (so spreadsheets read the Polish
+// letters), a header row, one row per exam oldest first, ';' between fields (what Polish
+// spreadsheets expect), CRLF line ends, fields quoted when they need it.
+QByteArray historyCsv(const std::vector<ExamRecord>& examsNewestFirst);
+
+}  // namespace progress

@@ -1,0 +1,186 @@
+#include "progress/UPostepy.h"
+
+#include "data/Settings.h"
+#include "data/Statements.h"
+#include "data/UDataMod.h"
+#include "progress/ProgressStore.h"
+#include "ui/Art.h"
+#include "ui/ErrorReport.h"
+#include "ui/Platform.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+
+namespace {
+
+const QColor kGreen(0x3c, 0xe0, 0x4b);
+const QColor kRed(0xff, 0x5a, 0x5a);
+
+ui::PictureButton* button(QWidget* parent, QRect r, const QString& name)
+{
+    const auto p = ui::art::button(name, r.size());
+    return new ui::PictureButton(parent, r, p.normal, p.hover, p.pressed);
+}
+
+QTableWidgetItem* cell(const QString& text, const QColor& colour = Qt::white,
+                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setForeground(colour);
+    item->setTextAlignment(align);
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+}  // namespace
+
+TfrmPostepy::TfrmPostepy() : ui::Form(QSize(1016, 693))
+{
+    imgTlo = new ui::PictureBox(this, rect(), ui::PictureBox::Fit::OwnSize);
+    imgTlo->setPicture(ui::art::picture(QStringLiteral("progress/tlo"), size()));
+    imgTlo->setMouseEnabled(false);
+
+    // The exams: big plain rows on the panel's own blue.
+    tabEgzaminy = new QTableWidget(0, 4, this);
+    tabEgzaminy->setGeometry(20, 64, 396, 546);
+    tabEgzaminy->setHorizontalHeaderLabels(
+        {QStringLiteral("Data"), QStringLiteral("Karta"), QStringLiteral("Błędy"), QStringLiteral("Wynik")});
+    tabEgzaminy->setFont(ui::designFont(QStringLiteral("Arial"), 15));
+    tabEgzaminy->horizontalHeader()->setFont(ui::designFont(QStringLiteral("Arial"), 15, true));
+    tabEgzaminy->verticalHeader()->hide();
+    tabEgzaminy->verticalHeader()->setDefaultSectionSize(28);
+    tabEgzaminy->setSelectionMode(QAbstractItemView::NoSelection);
+    tabEgzaminy->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabEgzaminy->setFocusPolicy(Qt::NoFocus);
+    tabEgzaminy->setShowGrid(false);
+    tabEgzaminy->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabEgzaminy->setColumnWidth(0, 138);
+    tabEgzaminy->setColumnWidth(1, 116);
+    tabEgzaminy->setColumnWidth(2, 48);
+    tabEgzaminy->horizontalHeader()->setStretchLastSection(true);
+    tabEgzaminy->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    tabEgzaminy->setStyleSheet(QStringLiteral(
+        "QTableWidget { background: #0c2b74; border: none; color: white; }"
+        "QHeaderView::section { background: #0c2b74; color: #e8b923; border: none;"
+        " border-bottom: 2px solid #3d6fd0; padding: 2px 4px; }"
+        "QTableWidget::item { padding-left: 4px; border-bottom: 1px solid #1c3f92; }"
+        "QScrollBar:vertical { background: #0a2462; width: 14px; }"
+        "QScrollBar::handle:vertical { background: #3d6fd0; border-radius: 5px; min-height: 30px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
+    lblBrak = new ui::FixedLabel(this, QRect(20, 120, 396, 60), ui::designFont(QStringLiteral("Arial"), 18, true),
+                                 Qt::AlignHCenter);
+    lblBrak->setColor(Qt::white);
+    lblBrak->setText(QStringLiteral("Nie ma jeszcze żadnego egzaminu."));
+
+    wykBledy = new progress::ErrorsChart(this, QRect(452, 62, 544, 290));
+
+    lblKategorie = new ui::FixedLabel(this, QRect(452, 424, 544, 22), ui::designFont(QStringLiteral("Arial"), 14),
+                                      Qt::AlignHCenter);
+    lblKategorie->setColor(QColor(0xcf, 0xe3, 0xff));
+    lblKategorie->setText(QStringLiteral("Ile odpowiedzi było dobrych (z ostatnich %1 w każdej kategorii)")
+                              .arg(kLastAnswers));
+    scrKategorie = new QScrollArea(this);
+    scrKategorie->setGeometry(452, 450, 548, 164);
+    scrKategorie->setFrameShape(QFrame::NoFrame);
+    scrKategorie->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrKategorie->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { background: #0a2462; width: 14px; }"
+        "QScrollBar::handle:vertical { background: #3d6fd0; border-radius: 5px; min-height: 30px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
+    scrKategorie->viewport()->setAutoFillBackground(false);
+    wykKategorie = new progress::CategoryChart(nullptr);
+    wykKategorie->resize(530, progress::CategoryChart::kRowHeight);
+    scrKategorie->setWidget(wykKategorie);
+
+    imgEksport = button(this, QRect(20, 636, 208, 47), QStringLiteral("progress/eksport"));
+    imgWyczysc = button(this, QRect(244, 636, 208, 47), QStringLiteral("progress/wyczysc"));
+    imgZakoncz = button(this, QRect(801, 636, 207, 47), QStringLiteral("panel/zakoncz"));
+    connect(imgEksport, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgEksportClick(); }); });
+    connect(imgWyczysc, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgWyczyscClick(); }); });
+    connect(imgZakoncz, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgZakonczClick(); }); });
+}
+
+void TfrmPostepy::FormShow()
+{
+    WczytajPostepy();
+}
+
+// The category of every question, from the bank; without the bank every answer counts under
+// one heading rather than the screen failing.
+QHash<int, QString> TfrmPostepy::KategoriePytan()
+{
+    QHash<int, QString> out;
+    if (!DataMod)
+        return out;
+    try {
+        db::Query q(DataMod->ibDB);
+        q.setSql(sql::SqlKategoriePytan);
+        q.open();
+        for (int r = 1; r <= q.rowCount(); ++r) {
+            q.moveTo(r);
+            out.insert(q.asInteger(QStringLiteral("pyt_id")), q.asString(QStringLiteral("nazwa")));
+        }
+    } catch (const std::exception&) {
+        out.clear();
+    }
+    return out;
+}
+
+void TfrmPostepy::WczytajPostepy()
+{
+    const std::vector<progress::ExamRecord> exams = progress::loadExams(kExams);
+    tabEgzaminy->setRowCount(int(exams.size()));
+    for (int r = 0; r < int(exams.size()); ++r) {
+        const progress::ExamRecord& e = exams[size_t(r)];
+        tabEgzaminy->setItem(r, 0, cell(e.when.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+        tabEgzaminy->setItem(r, 1, cell(e.card == 0 ? QStringLiteral("rowerowa") : QStringLiteral("motorowerowa")));
+        tabEgzaminy->setItem(r, 2, cell(QString::number(e.errors), Qt::white, Qt::AlignCenter));
+        tabEgzaminy->setItem(r, 3, cell(e.passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony"),
+                                        e.passed ? kGreen : kRed));
+    }
+    lblBrak->setVisible(exams.empty());
+    wykBledy->setExams(exams, trasolin::settings().allowedErrors);
+    wykKategorie->setStats(progress::categoryStats(progress::loadAnswers(), KategoriePytan(), kLastAnswers));
+    wykKategorie->resize(scrKategorie->viewport()->width(), wykKategorie->minimumHeight());
+}
+
+void TfrmPostepy::imgEksportClick()
+{
+    const QString path = ui::platform().saveFileName(
+        QStringLiteral("Eksport historii egzaminów"),
+        QDir::home().filePath(QStringLiteral("historia-egzaminow-%1.csv")
+                                  .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))),
+        QStringLiteral("Pliki CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const QByteArray csv = progress::historyCsv(progress::loadExams());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.commit()) {
+        ui::platform().message(QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(path, out.errorString()));
+        return;
+    }
+    ui::platform().message(QStringLiteral("Historia egzaminów została zapisana w pliku %1.").arg(path));
+}
+
+void TfrmPostepy::imgWyczyscClick()
+{
+    if (!ui::platform().confirm(QStringLiteral("Czy na pewno usunąć całą historię egzaminów i odpowiedzi?\n"
+                                               "Lista MOJE BŁĘDY też zniknie. Tego nie można cofnąć.")))
+        return;
+    try {
+        progress::store().clear();
+    } catch (const std::exception& e) {
+        ui::platform().message(QStringLiteral("Nie można usunąć historii.\n%1").arg(ui::errorText(e)));
+    }
+    WczytajPostepy();
+}
+
+void TfrmPostepy::imgZakonczClick()
+{
+    closeForm();
+}

@@ -1,0 +1,44 @@
+// The progress screen, opened from the start screen: the last 50 exams, a chart of their
+// errors, the share of right answers per category (weakest first), the export of the history
+// as CSV for a teacher and the emptying of the history after a confirmation.
+#pragma once
+
+#include "progress/Charts.h"
+#include "ui/Form.h"
+#include "ui/Widgets.h"
+
+#include <QHash>
+
+class QScrollArea;
+class QTableWidget;
+
+class TfrmPostepy : public ui::Form {
+    Q_OBJECT
+public:
+    TfrmPostepy();
+
+    static constexpr int kExams = 50;       // exams listed and charted
+    static constexpr int kLastAnswers = 20;  // answers per category behind its share
+
+    ui::PictureBox* imgTlo;
+    QTableWidget* tabEgzaminy;
+    ui::FixedLabel* lblBrak;  // shown while there is no exam
+    progress::ErrorsChart* wykBledy;
+    ui::FixedLabel* lblKategorie;
+    QScrollArea* scrKategorie;
+    progress::CategoryChart* wykKategorie;
+    ui::PictureButton* imgEksport;
+    ui::PictureButton* imgWyczysc;
+    ui::PictureButton* imgZakoncz;
+
+    void imgEksportClick();
+    void imgWyczyscClick();
+    void imgZakonczClick();
+
+protected:
+    void FormShow() override;
+
+private:
+    void WczytajPostepy();
+    QHash<int, QString> KategoriePytan();
+};

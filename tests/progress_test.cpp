@@ -1,0 +1,422 @@
+// The progress store on real embedded databases in a temporary data folder: an exam scored by
+// the results screen comes back whole, "my mistakes" follows the answer histories, two
+// processes recording at once lose nothing, an unwritable home costs one message and nothing
+// else, statistics by category, and the CSV for a teacher.
+#include "data/Settings.h"
+#include "data/Statements.h"
+#include "exam/UProc.h"
+#include "progress/History.h"
+#include "progress/ProgressStore.h"
+#include "results/UWyniki.h"
+#include "support/Fixture.h"
+#include "support/RecordingPlatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+namespace {
+
+// XDG_DATA_HOME pointed at a folder of the test's own for its lifetime.
+class ScopedDataHome {
+public:
+    explicit ScopedDataHome(const QString& path = {}) : previous_(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path.isEmpty() ? dir_.path() : path));
+        progress::resetStore();
+    }
+    ~ScopedDataHome()
+    {
+        progress::resetStore();
+        qputenv("XDG_DATA_HOME", previous_);
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+};
+
+class ProgressTest : public TrasolinTest {
+protected:
+    ScopedRunFolder run;  // the results screen's icons
+};
+
+// positions 1..n answered as given; correct letters "B" unless said
+void setExam(int card, int n, const std::vector<std::pair<int, QString>>& wrongAnswers)
+{
+    Proc.RodzajTestu = card;
+    Proc.LiczbaPytan = n;
+    for (int pos = 1; pos <= n; ++pos) {
+        Proc.Losowanie[pos].PytId = 500 + pos;
+        Proc.Losowanie[pos].Prawidlowa = QStringLiteral("B");
+        Proc.Losowanie[pos].Udzielona = QStringLiteral("B");
+    }
+    for (const auto& [pos, given] : wrongAnswers)
+        Proc.Losowanie[pos].Udzielona = given;
+}
+
+TEST_F(ProgressTest, ExamScoredByTheResultsScreenRoundTrips)
+{
+    ScopedDataHome home;
+    trasolin::Settings s = trasolin::settings();
+    s.allowedErrors = 2;
+    trasolin::setSettings(s);
+
+    setExam(1, 20, {{3, "A"}, {7, ""}, {20, "BC"}});
+    Proc.Losowanie[20].Prawidlowa = QStringLiteral("AC");
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    { TfrmWyniki frm; }
+    setExam(0, 15, {{15, "C"}});
+    { TfrmWyniki frm; }
+
+    EXPECT_TRUE(QFile::exists(home.path() + "/Trasolin/postepy.fdb"));
+    EXPECT_TRUE(testPlatform().messages.isEmpty()) << testPlatform().messages.join("\n").toStdString();
+    progress::Store store(progress::defaultPath());  // a second connection, as another copy would
+    const auto exams = store.exams();
+    ASSERT_EQ(exams.size(), 2u);
+    const progress::ExamRecord& bike = exams[0];  // newest first
+    EXPECT_EQ(bike.card, 0);
+    EXPECT_EQ(bike.questions, 15);
+    EXPECT_EQ(bike.errors, 1);
+    EXPECT_TRUE(bike.passed);
+    const progress::ExamRecord& moped = exams[1];
+    EXPECT_EQ(moped.card, 1);
+    EXPECT_EQ(moped.questions, 20);
+    EXPECT_EQ(moped.errors, 3);
+    EXPECT_FALSE(moped.passed);
+    EXPECT_EQ(moped.allowedErrors, 2);
+    EXPECT_GE(moped.when, before);
+    EXPECT_LE(moped.when, QDateTime::currentDateTime());
+    ASSERT_EQ(moped.answers.size(), 20u);
+    for (int pos = 1; pos <= 20; ++pos) {
+        const progress::ExamAnswer& a = moped.answers[size_t(pos - 1)];
+        SCOPED_TRACE(pos);
+        EXPECT_EQ(a.position, pos);
+        EXPECT_EQ(a.pytId, 500 + pos);
+        EXPECT_EQ(a.right, pos != 3 && pos != 7 && pos != 20);
+    }
+    EXPECT_EQ(moped.answers[2].given, "A");
+    EXPECT_EQ(moped.answers[6].given, "");
+    EXPECT_EQ(moped.answers[19].given, "BC");
+    EXPECT_EQ(moped.answers[19].correct, "AC");
+    EXPECT_EQ(store.exams(1).size(), 1u);
+
+    store.clear();
+    EXPECT_TRUE(store.exams().empty());
+    EXPECT_TRUE(store.answers().empty());
+}
+
+// One answer of a history: an exam question or a check, of card `card`.
+struct Step {
+    bool exam;
+    int card;
+    int pytId;
+    bool right;
+};
+
+TEST_F(ProgressTest, MyMistakesAreTheQuestionsWrongAndNotRightSince)
+{
+    struct Case {
+        const char* name;
+        std::vector<Step> history;
+        int card;
+        std::vector<int> mistakes;
+    };
+    const Case cases[] = {
+        {"nothing answered", {}, 0, {}},
+        {"wrong once", {{true, 0, 7, false}}, 0, {7}},
+        {"wrong then right in a check", {{true, 0, 7, false}, {false, 0, 7, true}}, 0, {}},
+        {"right then wrong", {{false, 0, 7, true}, {true, 0, 7, false}}, 0, {7}},
+        {"wrong, right, wrong again", {{true, 0, 7, false}, {false, 0, 7, true}, {false, 0, 7, false}}, 0, {7}},
+        {"wrong twice then right", {{true, 0, 7, false}, {false, 0, 7, false}, {true, 0, 7, true}}, 0, {}},
+        {"several questions, in id order",
+         {{true, 0, 30, false}, {true, 0, 4, false}, {true, 0, 12, true}, {false, 0, 30, true}, {false, 0, 9, false}},
+         0,
+         {4, 9}},
+        {"the other card's answers do not count",
+         {{true, 1, 7, false}, {true, 0, 8, false}, {false, 1, 8, true}},
+         0,
+         {8}},
+        {"moped card", {{true, 1, 7, false}, {true, 0, 8, false}, {false, 1, 8, true}}, 1, {7}},
+    };
+    // All histories in one store, each case on questions of its own (id + 100 * case), the way
+    // many questions' histories interleave in a real one.
+    QTemporaryDir dir;
+    progress::Store store(dir.filePath("postepy.fdb"));
+    const int n = int(std::size(cases));
+    for (int step = 0;; ++step) {
+        bool any = false;
+        for (int i = 0; i < n; ++i) {
+            if (step >= int(cases[i].history.size()))
+                continue;
+            any = true;
+            const Step& s = cases[i].history[size_t(step)];
+            const int pytId = s.pytId + 100 * i;
+            if (s.exam) {
+                progress::ExamRecord e;
+                e.when = QDateTime::currentDateTime();
+                e.card = s.card;
+                e.questions = 1;
+                e.errors = s.right ? 0 : 1;
+                e.answers.push_back({1, pytId, s.right ? "A" : "B", "A", s.right});
+                store.recordExam(e);
+            } else {
+                store.recordCheck({QDateTime::currentDateTime(), s.card, pytId, s.right ? "A" : "C", "A", s.right});
+            }
+        }
+        if (!any)
+            break;
+    }
+    for (int card : {0, 1}) {
+        const std::vector<int> all = store.mistakes(card);
+        for (int i = 0; i < n; ++i) {
+            if (cases[i].card != card)
+                continue;
+            SCOPED_TRACE(cases[i].name);
+            std::vector<int> got;
+            for (int id : all)
+                if (id / 100 == i)
+                    got.push_back(id % 100);
+            EXPECT_THAT(got, ElementsAreArray(cases[i].mistakes));
+        }
+    }
+}
+
+// The learning selection of "MOJE BŁĘDY": the mistakes that are still active questions of the
+// bank, in pyt_nr order (not the order of the ids), also past the engine's IN-list limit.
+TEST_F(ProgressTest, MistakesSelectActiveBankQuestionsByNumber)
+{
+    TempBank bank;
+    bank.group(1, QStringLiteral("Znaki"), 3);
+    for (int id = 1; id <= 2000; ++id) {
+        db::QuestionRow q;
+        q.pytId = id;
+        q.pytNr = 3000 - id;  // numbers run the other way round
+        q.grId = 1;
+        q.status = id == 5 ? 0 : 1;
+        q.tresc = QStringLiteral("Pytanie %1?").arg(id);
+        bank.writer().addQuestion(q);
+    }
+    bank.finish();
+    ScopedDataMod dm(bank.path());
+    auto select = [&](const std::vector<int>& ids) {
+        db::Query q(dm->ibDB);
+        q.setSql(sql::SqlPytaniaNaukiWybrane(ids));
+        q.open();
+        std::vector<int> out;
+        for (int r = 1; r <= q.rowCount(); ++r) {
+            q.moveTo(r);
+            out.push_back(q.asInteger("pyt_id"));
+        }
+        return out;
+    };
+    EXPECT_THAT(select({3, 5, 9, 4242, 7}), ElementsAre(9, 7, 3));  // 5 retired, 4242 gone
+    EXPECT_TRUE(select({}).empty());
+    std::vector<int> many;
+    for (int id = 1; id <= 2000; ++id)
+        many.push_back(id);
+    EXPECT_EQ(select(many).size(), 1999u);
+}
+
+// Run only as a child of TwoProcessesRecordingAtOnceLoseNothing.
+TEST(ProgressChild, DISABLED_RecordMany)
+{
+    const QString path = qEnvironmentVariable("TRASOLIN_PROGRESS_STORE");
+    ASSERT_FALSE(path.isEmpty());
+    const int tag = qEnvironmentVariableIntValue("TRASOLIN_PROGRESS_TAG");
+    progress::Store store(path);
+    for (int i = 0; i < 25; ++i) {
+        progress::ExamRecord e;
+        e.when = QDateTime::currentDateTime();
+        e.card = tag;
+        e.questions = 15;
+        for (int pos = 1; pos <= 15; ++pos)
+            e.answers.push_back({pos, tag * 1000 + i * 15 + pos, "A", "A", true});
+        store.recordExam(e);
+        store.recordCheck({QDateTime::currentDateTime(), tag, tag * 1000 + 900 + i, "B", "A", false});
+    }
+}
+
+TEST_F(ProgressTest, TwoProcessesRecordingAtOnceLoseNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Trasolin/postepy.fdb");  // neither finds the file: both create
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int tag : {0, 1}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TRASOLIN_PROGRESS_STORE", path);
+        env.insert("TRASOLIN_PROGRESS_TAG", QString::number(tag));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=ProgressChild.DISABLED_RecordMany"});
+        children.push_back(std::move(p));
+    }
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    progress::Store store(path);
+    const auto exams = store.exams();
+    EXPECT_EQ(exams.size(), 50u);
+    int perCard[2] = {0, 0};
+    for (const auto& e : exams) {
+        ++perCard[e.card];
+        EXPECT_EQ(e.answers.size(), 15u);
+    }
+    EXPECT_EQ(perCard[0], 25);
+    EXPECT_EQ(perCard[1], 25);
+    const auto answers = store.answers();
+    EXPECT_EQ(answers.size(), 2u * 25 * 16);
+    std::set<qint64> seqs;
+    for (const auto& a : answers)
+        seqs.insert(a.seq);
+    EXPECT_EQ(seqs.size(), answers.size());
+    EXPECT_EQ(store.mistakes(0).size(), 25u);
+    EXPECT_EQ(store.mistakes(1).size(), 25u);
+    EXPECT_THAT(QDir(dir.filePath("Trasolin")).entryList(QDir::Files), ElementsAre("postepy.fdb"));
+}
+
+TEST_F(ProgressTest, UnwritableHomeGivesOneMessageAndTheExamStillScores)
+{
+    // A file where the data folder should be: no user, root included, can create it.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("plik"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScopedDataHome home(dir.filePath("plik/dane"));
+
+    setExam(1, 20, {{1, "A"}, {2, "C"}, {3, ""}});
+    {
+        TfrmWyniki frm;
+        EXPECT_EQ(frm.lblWynik->text(), "EGZAMIN NIEZALICZONY");
+        EXPECT_EQ(frm.lblOdpBlad->text(), "3");
+        EXPECT_EQ(Proc.LiczbaBledow, 3);
+        EXPECT_TRUE(frm.imgOdp[20]->isVisibleTo(&frm));
+    }
+    setExam(0, 15, {});
+    {
+        TfrmWyniki frm;
+        EXPECT_EQ(frm.lblWynik->text(), "EGZAMIN ZALICZONY");
+    }
+    EXPECT_FALSE(progress::saveCheck({QDateTime::currentDateTime(), 0, 5, "A", "B", false}));
+    EXPECT_TRUE(progress::loadMistakes(0).empty());
+    ASSERT_EQ(testPlatform().messages.size(), 1) << testPlatform().messages.join("\n").toStdString();
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Postępy nie są zapisywane"));
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("plik/dane/Trasolin/postepy.fdb"));
+}
+
+TEST_F(ProgressTest, ReadOnlyDataFolderGivesOneMessage)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the blocked folder above covers it";
+    ScopedDataHome home;
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0555), 0);
+    setExam(0, 15, {});
+    { TfrmWyniki frm; }
+    EXPECT_FALSE(progress::saveCheck({QDateTime::currentDateTime(), 0, 5, "A", "B", false}));
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    EXPECT_EQ(testPlatform().messages.size(), 1);
+}
+
+TEST(ProgressStats, ShareOfRightAnswersByCategoryWeakestFirst)
+{
+    const QHash<int, QString> cat = {{1, "Znaki"}, {2, "Znaki"}, {3, "Pierwsza pomoc"}, {4, "Skrzyżowania"}};
+    auto ev = [](std::initializer_list<std::pair<int, bool>> list) {
+        std::vector<progress::AnswerEvent> out;
+        qint64 seq = 0;
+        for (auto [pyt, right] : list)
+            out.push_back({++seq, 0, pyt, right});
+        return out;
+    };
+    struct Row {
+        QString category;
+        int right, attempts;
+    };
+    struct Case {
+        const char* name;
+        std::vector<progress::AnswerEvent> answers;
+        int lastN;
+        std::vector<Row> expected;
+    };
+    const Case cases[] = {
+        {"none", {}, 10, {}},
+        {"two categories", ev({{1, true}, {2, false}, {3, false}, {3, true}, {3, false}}), 10,
+         {{"Pierwsza pomoc", 1, 3}, {"Znaki", 1, 2}}},
+        {"only the last answers count", ev({{1, false}, {1, false}, {2, true}, {1, true}, {4, true}}), 2,
+         {{"Skrzyżowania", 1, 1}, {"Znaki", 2, 2}}},
+        {"equal shares: fewer right first, then by name",
+         ev({{4, true}, {4, false}, {1, true}, {1, false}, {2, true}, {2, false}, {3, false}}), 10,
+         {{"Pierwsza pomoc", 0, 1}, {"Skrzyżowania", 1, 2}, {"Znaki", 2, 4}}},
+        {"unknown questions", ev({{99, false}, {1, true}}), 10, {{"Inne", 0, 1}, {"Znaki", 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = progress::categoryStats(c.answers, cat, c.lastN);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].category, c.expected[i].category) << i;
+            EXPECT_EQ(got[i].right, c.expected[i].right) << i;
+            EXPECT_EQ(got[i].attempts, c.expected[i].attempts) << i;
+        }
+    }
+}
+
+TEST_F(ProgressTest, CsvOpensWithTheRightColumnsAndPolishLetters)
+{
+    QTemporaryDir dir;
+    progress::Store store(dir.filePath("postepy.fdb"));
+    progress::ExamRecord e;
+    e.when = QDateTime(QDate(2026, 12, 15), QTime(9, 5, 0));
+    e.card = 0;
+    e.questions = 15;
+    e.errors = 3;
+    e.passed = false;
+    for (int pos = 1; pos <= 15; ++pos)
+        e.answers.push_back({pos, 40 + pos, pos <= 3 ? "A" : "B", "B", pos > 3});
+    store.recordExam(e);
+    e.when = QDateTime(QDate(2026, 12, 16), QTime(10, 30, 0));
+    e.card = 1;
+    e.questions = 20;
+    e.errors = 0;
+    e.passed = true;
+    e.answers.clear();
+    store.recordExam(e);
+
+    const QString file = dir.filePath("historia.csv");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(progress::historyCsv(store.exams()));
+    }
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.contains("Liczba pyta\xC5\x84"));  // "ń" in UTF-8
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_THAT(lines[0].split(';'),
+                ElementsAre("Data", "Godzina", "Karta", "Liczba pytań", "Odpowiedzi prawidłowe", "Odpowiedzi błędne",
+                            "Wynik", "Dopuszczalne błędy", "Pytania z błędem (numer pytania w bazie)"));
+    EXPECT_THAT(lines[1].split(';'),
+                ElementsAre("2026-12-15", "09:05", "Karta rowerowa", "15", "12", "3", "niezaliczony", "2", "41 42 43"));
+    EXPECT_THAT(lines[2].split(';'),
+                ElementsAre("2026-12-16", "10:30", "Karta motorowerowa", "20", "20", "0", "zaliczony", "2", ""));
+}
+
+}  // namespace
