@@ -49,6 +49,7 @@ public:
             std::fprintf(stderr, "message: %s\n", qUtf8Printable(text));
     }
     bool confirm(const QString&) override { return true; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     void showModal(ui::Form& form) override
     {
         form.show();
