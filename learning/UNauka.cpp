@@ -4,10 +4,12 @@
 #include "data/UDataMod.h"
 #include "exam/Rules.h"
 #include "exam/UProc.h"
+#include "progress/ProgressStore.h"
 #include "ui/Art.h"
 #include "ui/ErrorReport.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -16,6 +18,9 @@
 namespace {
 
 const QString kWszystkie = QStringLiteral("WSZYSTKIE");
+// The pupil's own mistakes: the last entry, recognised by its place, never by its text (a group
+// may carry any name).
+const QString kMojeBledy = QStringLiteral("MOJE BŁĘDY");
 
 ui::PictureButton* artButton(QWidget* parent, QRect r, const QString& art)
 {
@@ -126,7 +131,13 @@ void TfrmNauka::FormShow()
         Proc.NazwyGrup << grupa;
         ibDSGrupy.next();
     }
-    const rules::Navigation arrows = groupArrows(0, n + 1);
+    IndeksMoichBledow = -1;
+    if (!progress::loadMistakes(progress::cardIndex(Proc.RodzajTestu)).empty()) {
+        IndeksMoichBledow = comGrupy->count();
+        comGrupy->addItem(kMojeBledy);
+        Proc.NazwyGrup << kMojeBledy;
+    }
+    const rules::Navigation arrows = groupArrows(0, comGrupy->count());
     imgKatPoprz->setVisible(arrows.back);
     imgKatNast->setVisible(arrows.forward);
 
@@ -155,7 +166,11 @@ void TfrmNauka::comGrupyChange()
     ibDSPytanie.close();
     ibDSPytanie.clearSql();
     const QString nazwa = comGrupy->currentText();
-    if (nazwa == kWszystkie) {
+    if (index >= 0 && index == IndeksMoichBledow) {
+        // Read anew on every choice, so questions answered right since drop out.
+        ibDSPytanie.setSql(
+            sql::SqlPytaniaNaukiWybrane(progress::loadMistakes(progress::cardIndex(Proc.RodzajTestu))));
+    } else if (nazwa == kWszystkie) {
         ibDSPytanie.setSql(sql::SqlPytaniaNauki);
     } else {
         ibDSPytanie.setSql(sql::SqlPytaniaNaukiGrupy);
@@ -314,6 +329,10 @@ void TfrmNauka::Wskaz(int litera, bool nad)
 void TfrmNauka::imgSp()
 {
     lblKomunikat->setText(rules::checkMessage(Proc.OdpZaznaczona, Proc.OdpPrawidlowa));
+    if (ibDSPytanie.rowCount() >= 1)
+        progress::saveCheck({QDateTime::currentDateTime(), progress::cardIndex(Proc.RodzajTestu),
+                             ibDSPytanie.asInteger(QStringLiteral("pyt_id")), Proc.OdpZaznaczona, Proc.OdpPrawidlowa,
+                             rules::answeredRight(Proc.OdpZaznaczona, Proc.OdpPrawidlowa)});
 }
 
 void TfrmNauka::keyPressEvent(QKeyEvent* e)

@@ -63,6 +63,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Place of the "MOJE BŁĘDY" entry in comGrupy; -1 while the pupil has no mistakes.
+    int IndeksMoichBledow = -1;
     void WybierzGrupe(int index);
     void Przejdz(int nowyNr);
     void Zaznacz(int litera);

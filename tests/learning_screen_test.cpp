@@ -4,10 +4,14 @@
 #include "app/UStart.h"
 #include "exam/UProc.h"
 #include "learning/UNauka.h"
+#include "progress/ProgressStore.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -77,7 +81,22 @@ protected:
         bank = nullptr;
     }
 
+    // Checks are recorded as progress: every test answers into an empty store of its own.
+    void SetUp() override
+    {
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path()));
+        TrasolinTest::SetUp();
+    }
+    void TearDown() override
+    {
+        progress::resetStore();
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+    }
+
     static inline TempBank* bank = nullptr;
+    QTemporaryDir dataHome_;
+    QByteArray previousDataHome_;
     ScopedRunFolder run;
     ScopedDataMod dm{bank->path()};
 };
@@ -549,4 +568,41 @@ TEST_F(LearningScreenTest, KeysMarkCheckMoveAndChangeTheCategory)
         QTest::keyClick(&frm, Qt::Key_Escape);
         EXPECT_TRUE(frm.isClosed());
     });
+}
+
+// "MOJE BŁĘDY" follows the pupil's answers: the entry closes the moped card's list while a
+// question's latest answer is wrong, selects those questions in pyt_nr order, loses one once a
+// check answers it right, and is gone when none is left. The bicycle card has its own list.
+TEST_F(LearningScreenTest, MyMistakesEntryHoldsTheQuestionsWrongAndNotRightSince)
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    ASSERT_TRUE(progress::saveCheck({t, 1, 5, QStringLiteral("A"), QStringLiteral("AC"), false}));
+    ASSERT_TRUE(progress::saveCheck({t, 1, 2, QStringLiteral("C"), QStringLiteral("AC"), false}));
+    const QString moje = QStringLiteral("MOJE BŁĘDY");
+
+    auto openMistakes = [&](TfrmNauka& frm) {
+        while (frm.imgKatNast->isVisible())
+            frm.imgKatNastClick();
+    };
+    learn(1, [&](TfrmNauka& frm) {
+        ASSERT_EQ(frm.comGrupy->itemText(frm.comGrupy->count() - 1), moje);
+        openMistakes(frm);
+        EXPECT_EQ(frm.lblKategoria->text(), moje);
+        EXPECT_EQ(walk(frm), (QList<int>{2, 5}));
+        frm.imgPierwszyClick();
+        frm.imgAClick();
+        frm.imgCClick();
+        frm.imgSp();  // question 2 answered right
+        EXPECT_EQ(frm.lblKomunikat->text(), QStringLiteral("BRAWO!!! To jest prawidłowa odpowiedź"));
+        frm.imgKatPoprzClick();
+        frm.imgKatNastClick();
+        EXPECT_EQ(walk(frm), QList<int>{5});
+        frm.imgAClick();
+        frm.imgCClick();
+        frm.imgSp();
+    });
+    learn(1, [&](TfrmNauka& frm) {
+        EXPECT_NE(frm.comGrupy->itemText(frm.comGrupy->count() - 1), moje);  // nothing left to practise
+    });
+    learn(0, [&](TfrmNauka& frm) { EXPECT_NE(frm.comGrupy->itemText(frm.comGrupy->count() - 1), moje); });
 }
