@@ -28,10 +28,16 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 unset XDG_CONFIG_HOME XDG_CACHE_HOME FIREBIRD FIREBIRD_LOCK
 export QT_QPA_PLATFORM=xcb
 
-for d in $(seq 90 140); do [[ -e /tmp/.X11-unix/X$d || -e /tmp/.X$d-lock ]] || break; done
-Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display itself and names it, so no other X test can take it between
+# a look at the lock files and the start; it must not reset when a program ends (the last client
+# leaving), or the next start may find no display.
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xpid=$!
-export DISPLAY=":$d"
+exec 5>&-
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 fail() { echo "FAIL: $*"; [[ -s $work/out.log ]] && sed 's/^/  program: /' "$work/out.log"; exit 1; }
