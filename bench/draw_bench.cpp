@@ -1,5 +1,6 @@
 // The two question draws on banks of growing size, each beside its floor: the same statements
 // run and their rows fetched, with no picks. The draw can be no faster than its floor.
+#include "bench/BenchBank.h"
 #include "data/DbWriter.h"
 #include "data/Statements.h"
 #include "data/UDataMod.h"
@@ -33,26 +34,7 @@ void WriteBank(const QString& path, int active)
         w.addGroup({g, QStringLiteral("Kategoria roweru %1").arg(g), quotas[g - 1], 0});
     for (int g = 11; g <= 16; ++g)
         w.addGroup({g, QStringLiteral("Kategoria motoroweru %1").arg(g), 0, 1});
-    const int total = active + active / 19;
-    for (int id = 1; id <= total; ++id) {
-        db::QuestionRow q;
-        q.pytId = id;
-        const bool moped = id % 4 == 0;
-        q.kat = moped ? QStringLiteral("M") : QStringLiteral("R");
-        q.grId = moped ? 11 + id % 6 : 1 + id % 10;
-        q.status = id % 20 == 0 ? 0 : 1;
-        q.tresc = QStringLiteral("Czy rowerzysta jadący drogą dla rowerów musi ustąpić pierwszeństwa pieszemu "
-                                 "w sytuacji nr %1?")
-                      .arg(id);
-        q.odpA = QStringLiteral("Tak, zawsze gdy pieszy wchodzi na przejście.");
-        q.odpB = QStringLiteral("Nie, pieszy musi poczekać na rowerzystę.");
-        q.odpC = QStringLiteral("Tylko wtedy, gdy pieszy jest dzieckiem.");
-        q.okA = id % 3 == 0 ? 1 : 0;
-        q.okB = id % 3 == 1 ? 1 : 0;
-        q.okC = id % 3 != 1 ? 1 : 0;
-        q.zrodlo = QStringLiteral("PoRD art. 27");
-        w.addQuestion(q);
-    }
+    addBenchQuestions(w, active, false);
     w.finish(true);
 }
 

@@ -3,6 +3,7 @@
 // The learning start is what the start screen's Nauka button does up to the screen being
 // shown: create the screen, open and count every question, then the show (the category list,
 // every active question, the first question and its picture decoded); painting is not counted.
+#include "bench/BenchBank.h"
 #include "data/DbWriter.h"
 #include "data/Statements.h"
 #include "data/UDataMod.h"
@@ -66,27 +67,7 @@ struct Bank {
                 w.addGroup({g, QStringLiteral("Kategoria motoroweru %1").arg(g), 0, 1});
             for (int n = 1; n <= 8; ++n)
                 w.addPicture(n, PictureJpeg(n));
-            const int total = kActive + kActive / 19;
-            for (int id = 1; id <= total; ++id) {
-                db::QuestionRow q;
-                q.pytId = id;
-                const bool moped = id % 4 == 0;
-                q.kat = moped ? QStringLiteral("M") : QStringLiteral("R");
-                q.grId = moped ? 11 + id % 6 : 1 + id % 10;
-                q.status = id % 20 == 0 ? 0 : 1;
-                q.tresc = QStringLiteral("Czy rowerzysta jadący drogą dla rowerów musi ustąpić pierwszeństwa pieszemu "
-                                         "w sytuacji nr %1?")
-                              .arg(id);
-                q.odpA = QStringLiteral("Tak, zawsze gdy pieszy wchodzi na przejście.");
-                q.odpB = QStringLiteral("Nie, pieszy musi poczekać na rowerzystę.");
-                q.odpC = QStringLiteral("Tylko wtedy, gdy pieszy jest dzieckiem.");
-                q.okA = id % 3 == 0 ? 1 : 0;
-                q.okB = id % 3 == 1 ? 1 : 0;
-                q.okC = id % 3 != 1 ? 1 : 0;
-                q.zdjecieId = id % 3 == 1 ? 1 + id % 8 : 0;
-                q.zrodlo = QStringLiteral("PoRD art. 27");
-                w.addQuestion(q);
-            }
+            addBenchQuestions(w, kActive, true);
             w.finish(true);
         }
         dataMod = std::make_unique<TDataMod>(
