@@ -63,10 +63,17 @@ constexpr int kSmallestCreditPx = 8;
 // fit is drawn in a smaller font.
 QLabel* creditLabel(QWidget* parent, QPoint topLeft, int bottom, const QFont& font, const QString& text)
 {
-    auto* l = new ui::FixedLabel(parent, QRect(), font, Qt::AlignHCenter);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents, false);  // the links take clicks
-    l->setColor(kLime);
-    l->setText(text);
+    auto* l = new QLabel(parent);
+    l->setFont(font);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setIndent(0);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, kLime);
+    l->setPalette(p);
+    l->setText(ui::FixedLabel::withLineBreaks(text));
     l->setWordWrap(true);
     const QSize room(kCreditsRight - topLeft.x(), bottom - topLeft.y());
     QFont f = font;

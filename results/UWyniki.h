@@ -6,6 +6,8 @@
 #include "ui/Form.h"
 #include "ui/Widgets.h"
 
+#include <QLabel>
+
 #include <array>
 
 class TfrmWyniki : public ui::Form {

@@ -10,6 +10,11 @@
 #include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QStyleOption>
+#include <QtMath>
+
+#include <type_traits>
 
 namespace ui {
 
@@ -33,6 +38,10 @@ void PictureBox::dropImage()
 
 void PictureBox::setPicture(const QPixmap& picture)
 {
+    // The picture already shown (a mark kept, a box emptied again) repaints nothing: neither
+    // the box nor what lies below it.
+    if (!imageShown_ && picture.cacheKey() == picture_.cacheKey())
+        return;
     const bool wasMarked = hasPicture();
     dropImage();
     picture_ = picture;
@@ -56,6 +65,7 @@ void PictureBox::setPicture(const QImage& picture)
     image_ = picture;
     imageOwnSize_ = picture.size();
     imageShown_ = !picture.isNull();
+    update();
 }
 
 void PictureBox::setJpeg(const QByteArray& jpeg)
@@ -69,6 +79,7 @@ void PictureBox::setJpeg(const QByteArray& jpeg)
     // A decoded picture has no transparent pixels: when it fills the box, nothing below it
     // needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent, pictureRect() == rect());
+    update();
 }
 
 void PictureBox::clear()
@@ -112,35 +123,67 @@ QRect PictureBox::pictureRect() const
     return {};
 }
 
-void PictureBox::paintEvent(QPaintEvent*)
+namespace {
+
+// Draws `picture` with its top-left corner at `at`, limited to `region`. A region of several
+// rectangles is drawn one rectangle at a time: under a clip of several rectangles the raster
+// engine blends line by line and hands tall areas to worker threads, which costs more than the
+// copy itself; one rectangle at a time is a plain copy. (Only at a device pixel ratio of 1,
+// where a source rectangle maps to whole pixels.)
+template <typename Picture>
+void drawIn(QPainter& p, QPoint at, const Picture& picture, const QRegion& region, qreal dpr)
 {
-    if (imageShown_) {
-        const QRect target = pictureRect();
-        if (target.size() == image_.size()) {
-            QPainter(this).drawImage(target.topLeft(), image_);
-            return;
-        }
-        if (scaledImage_.size() != target.size())
-            scaledImage_ = image_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QPainter(this).drawImage(target.topLeft(), scaledImage_);
+    auto draw = [&](QPoint to, const QRect& source) {
+        if constexpr (std::is_same_v<Picture, QImage>)
+            p.drawImage(to, picture, source);
+        else
+            p.drawPixmap(to, picture, source);
+    };
+    if (region.rectCount() <= 1 || dpr != 1.0) {
+        if constexpr (std::is_same_v<Picture, QImage>)
+            p.drawImage(at, picture);
+        else
+            p.drawPixmap(at, picture);
         return;
     }
-    if (picture_.isNull())
+    const QRect whole(at, picture.size());
+    for (const QRect& r : region) {
+        const QRect part = r & whole;
+        if (part.isEmpty())
+            continue;
+        p.setClipRect(part);
+        draw(part.topLeft(), part.translated(-at));
+    }
+}
+
+}  // namespace
+
+void PictureBox::paintEvent(QPaintEvent* e)
+{
+    if (!hasPicture())
+        return;  // an empty box (the overlays that only take clicks) starts no painter
+    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    if (imageShown_) {
+        const QRect target = pictureRect();
+        if (target.size() != image_.size() && scaledImage_.size() != target.size())
+            scaledImage_ = image_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        drawIn(p, target.topLeft(), target.size() == image_.size() ? image_ : scaledImage_, e->region(), dpr);
         return;
+    }
     const QRect target = pictureRect();
     // A picture that already has its drawn size is not scaled again (the common case). Sizes
     // are in device pixels, so an enlarged display gets a picture scaled to its own pixels.
-    const qreal dpr = devicePixelRatioF();
     const QSize device = target.size() * dpr;
     if (device != picture_.size()) {
         if (scaled_.size() != device) {
             scaled_ = picture_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             scaled_.setDevicePixelRatio(dpr);
         }
-        QPainter(this).drawPixmap(target.topLeft(), scaled_);
+        drawIn(p, target.topLeft(), scaled_, e->region(), dpr);
         return;
     }
-    QPainter(this).drawPixmap(target.topLeft(), picture_);
+    drawIn(p, target.topLeft(), picture_, e->region(), dpr);
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* e)
@@ -286,26 +329,37 @@ void PictureButton::hideEvent(QHideEvent*)
 // FixedLabel
 
 FixedLabel::FixedLabel(QWidget* parent, QRect geometry, const QFont& font, Qt::Alignment align)
-    : QLabel(parent)
+    : QWidget(parent), align_(align)
 {
     setGeometry(geometry);
     setFont(font);
-    setWordWrap(false);
-    setTextFormat(Qt::PlainText);
-    setAlignment(align | Qt::AlignTop);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setContentsMargins(0, 0, 0, 0);
-    setIndent(0);
-    setMargin(0);
+    installAccessibility();
 }
 
-void FixedLabel::setText(const QString& text)
+QString FixedLabel::withLineBreaks(const QString& text)
 {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QLabel::setText(t);
+    return t;
+}
+
+void FixedLabel::setText(const QString& text)
+{
+    const QString t = withLineBreaks(text);
+    if (t == text_)
+        return;
+    text_ = t;
+    const QRect old = ink_;
+    layOut();
+    update(old);
+    update(ink_);
+    if (accessibleName().isEmpty() && QAccessible::isActive()) {
+        QAccessibleEvent ev(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&ev);
+    }
 }
 
 void FixedLabel::setColor(const QColor& color)
@@ -318,6 +372,95 @@ void FixedLabel::setColor(const QColor& color)
 QColor FixedLabel::color() const
 {
     return palette().color(QPalette::WindowText);
+}
+
+// Laid out as QPainter::drawText lays out a label's text (left to right, one line per line
+// break, lines on whole pixels, the leading between them, no line below the rectangle), so the
+// text looks exactly as a QLabel draws it.
+void FixedLabel::layOut()
+{
+    // Tabs advance to stops eight x widths apart in left-aligned text and are blanks elsewhere.
+    const bool tabs = !(align_ & (Qt::AlignHCenter | Qt::AlignRight));
+    QString t = text_;
+    for (QChar& c : t) {
+        if (c == QLatin1Char('\n'))
+            c = QChar::LineSeparator;
+        else if (c == QLatin1Char('\t') && !tabs)
+            c = QLatin1Char(' ');
+    }
+    layout_.clearLayout();
+    layout_.setText(t);
+    layout_.setFont(QFont(font(), this));
+    const QFontMetricsF fm(layout_.font());
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    if (tabs)
+        option.setTabStopDistance(qRound(fm.horizontalAdvance(QLatin1Char('x')) * 8));
+    layout_.setTextOption(option);
+    layout_.setCacheEnabled(true);
+    ink_ = QRect();
+    if (t.isEmpty())
+        return;
+    const qreal leading = fm.leading();
+    qreal height = -leading;
+    layout_.beginLayout();
+    for (;;) {
+        QTextLine line = layout_.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(0x01000000);
+        height = qCeil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        if (height >= this->height())
+            break;
+    }
+    layout_.endLayout();
+    // Glyphs may reach past their line's box (accents, overhangs): half a line of room.
+    const int room = qCeil(fm.height() / 2);
+    QRectF ink;
+    for (int i = 0; i < layout_.lineCount(); ++i) {
+        const QTextLine line = layout_.lineAt(i);
+        ink |= QRectF(lineLeft(i), line.y(), line.naturalTextWidth(), line.ascent() + line.descent());
+    }
+    ink_ = ink.toAlignedRect().adjusted(-room, -room, room, room) & rect();
+}
+
+qreal FixedLabel::lineLeft(int i) const
+{
+    const qreal advance = layout_.lineAt(i).horizontalAdvance();
+    if (align_ & Qt::AlignHCenter)
+        return (width() - advance) / 2;
+    if (align_ & Qt::AlignRight)
+        return width() - advance;
+    return 0;
+}
+
+void FixedLabel::paintEvent(QPaintEvent*)
+{
+    if (layout_.lineCount() == 0)
+        return;
+    QStyleOption opt;
+    opt.initFrom(this);
+    QPainter p(this);
+    p.setPen(QPen(opt.palette.brush(foregroundRole()), p.pen().widthF()));
+    for (int i = 0; i < layout_.lineCount(); ++i)
+        layout_.lineAt(i).draw(&p, QPointF(lineLeft(i), 0));
+}
+
+void FixedLabel::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        layOut();
+        update();
+    }
+}
+
+void FixedLabel::resizeEvent(QResizeEvent*)
+{
+    layOut();
+    update();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,8 +523,22 @@ public:
     }
 };
 
+// A label reads as static text named by its text, as a QLabel does.
+class AccessibleLabel : public QAccessibleWidget {
+public:
+    explicit AccessibleLabel(FixedLabel* l) : QAccessibleWidget(l, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<FixedLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
 {
+    if (auto* l = qobject_cast<FixedLabel*>(object))
+        return new AccessibleLabel(l);
     if (auto* b = qobject_cast<PictureButton*>(object))
         return new AccessibleButton(b);
     if (auto* box = qobject_cast<PictureBox*>(object)) {

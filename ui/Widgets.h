@@ -2,8 +2,8 @@
 // three-picture buttons and fixed, transparent, non-wrapping labels.
 #pragma once
 
-#include <QLabel>
 #include <QPixmap>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <cstdint>
@@ -125,14 +125,36 @@ private:
 void installAccessibility();
 
 // A label of fixed size and position, transparent, without word wrap: line breaks in the
-// text start new lines, text sits at the top, and what runs past the edges is clipped.
-class FixedLabel : public QLabel {
+// text start new lines, text sits at the top, and what runs past the edges is clipped. It draws
+// as a QLabel of the same font, alignment and colour does. The text is laid out once, when it is
+// set, and a new text repaints only where the old one and the new one are drawn, not the whole
+// rectangle and what lies below it.
+class FixedLabel : public QWidget {
     Q_OBJECT
 public:
     FixedLabel(QWidget* parent, QRect geometry, const QFont& font, Qt::Alignment align = Qt::AlignLeft);
+    QString text() const { return text_; }
     void setText(const QString& text);  // CR LF and lone CR count as line breaks
+    static QString withLineBreaks(const QString& text);  // CR LF and lone CR made LF
     void setColor(const QColor& color);
     QColor color() const;
+    Qt::Alignment alignment() const { return align_; }
+    // Where the text is drawn (empty for no text); a repaint must cover it.
+    QRect inkRect() const { return ink_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void layOut();
+    qreal lineLeft(int line) const;
+
+    QString text_;
+    Qt::Alignment align_;
+    QTextLayout layout_;
+    QRect ink_;
 };
 
 // A font by the name the screens were designed with and its character height in pixels.
