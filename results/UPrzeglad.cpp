@@ -8,6 +8,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/PictureFile.h"
 
+#include <QHash>
 #include <QKeyEvent>
 
 namespace {
@@ -24,8 +25,11 @@ bool Dobra(const TLosowanie& pyt)
 
 }  // namespace
 
-QPixmap TfrmPrzeglad::ObrazekKafelka(Kafelek k, int n)
+namespace {
+
+QPixmap RysujKafelek(TfrmPrzeglad::Kafelek k, int n)
 {
+    using Kafelek = TfrmPrzeglad::Kafelek;
     switch (k) {
     case Kafelek::Zwykly:
         return ui::art::tile(QStringLiteral("zwykly"), n, ui::art::kGold);
@@ -39,6 +43,20 @@ QPixmap TfrmPrzeglad::ObrazekKafelka(Kafelek k, int n)
         return ui::art::tile(QStringLiteral("biezacy-przeglad"), n, kNumberWrong);
     }
     return {};
+}
+
+}  // namespace
+
+// Drawn once per tile and kind: a move through the review then renders no artwork, and a tile
+// that keeps its picture is not repainted.
+QPixmap TfrmPrzeglad::ObrazekKafelka(Kafelek k, int n)
+{
+    static QHash<int, QPixmap> drawn;
+    const int key = int(k) * 100 + n;
+    auto it = drawn.find(key);
+    if (it == drawn.end())
+        it = drawn.insert(key, RysujKafelek(k, n));
+    return *it;
 }
 
 TfrmPrzeglad::TfrmPrzeglad()
