@@ -20,7 +20,11 @@ ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "$jobs"
 #   pools and per-thread data until the process ends and do not free them at exit; the
 #   suppressions in tests/sanitizers/lsan.supp name only those libraries (and the system
 #   libraries Qt loads: fontconfig, glib), never our code.
+# - Thread-local storage is not scanned (use_tls=0): the embedded engine opens and closes
+#   libraries while it runs, and LeakSanitizer's walk of dynamic thread-local blocks then meets
+#   a stale entry and its tracer crashes at exit. What only thread-local data points to is
+#   therefore reported; the loader's own lists of that kind are suppressed by name.
 export ASAN_OPTIONS="detect_leaks=1"
-export LSAN_OPTIONS="suppressions=$src/tests/sanitizers/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$src/tests/sanitizers/lsan.supp:print_suppressions=0:use_tls=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
