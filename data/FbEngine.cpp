@@ -13,8 +13,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 namespace db {
 namespace {
+
+// Set by an exit handler registered before the engine loads, which therefore runs after the
+// engine's own: what follows (the sanitizers' checks, say) is not cut short.
+std::atomic<bool> engineExitHandlersDone{false};
 
 const char* const kSystemRoots[] = {
     "/usr/lib/x86_64-linux-gnu/firebird/3.0",
@@ -112,6 +121,7 @@ void prepareEngine()
     if (done)
         return;
     done = true;
+    std::atexit([] { engineExitHandlersDone = true; });
     const bool needRoot = qEnvironmentVariableIsEmpty("FIREBIRD");
     const bool needLock = qEnvironmentVariableIsEmpty("FIREBIRD_LOCK");
     if (!needRoot && !needLock)
@@ -142,6 +152,23 @@ bool programHandler(const struct sigaction& a)
     return a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN;
 }
 
+// Runs when the process ends through exit() once the engine has loaded, before the client
+// library's own exit handler (it is registered after the engine loaded). That handler shuts the
+// engine down, and when exit() came in the middle of the program's own quit (Qt ends the process
+// when the X connection breaks, as it may while a session ends) it has been seen to spin for
+// ever holding the lock folder's init lock, which hangs every later start. So: the engine is shut
+// down here if it is still up, and whatever follows has two seconds; then the process ends at
+// once, and the system releases every lock it held.
+void shutdownAtExit()
+{
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (!engineExitHandlersDone)
+            std::_Exit(1);
+    }).detach();
+    shutdownEngine();
+}
+
 }  // namespace
 
 KeepSignalHandlers::KeepSignalHandlers()
@@ -156,6 +183,8 @@ KeepSignalHandlers::~KeepSignalHandlers()
     for (int i = 0; i < 2; ++i)
         if (programHandler(saved_[i]))
             ::sigaction(kEngineSignals[i], &saved_[i], nullptr);
+    static const bool registered = std::atexit(shutdownAtExit) == 0;
+    (void)registered;
 }
 
 void shutdownEngine()

@@ -28,7 +28,9 @@ Firebird::IUtil* util();
 // handler in front of the program's: it shuts the engine down (every later statement fails with
 // "connection shutdown") and still calls the program's handler, so both run. Held around a call
 // that may load the engine, this puts back a handler the program had installed for these signals
-// (the default disposition is left to the engine).
+// (the default disposition is left to the engine). The first one also registers an exit handler
+// that shuts the engine down, or ends the process within two seconds, when the process ends
+// through exit() with the engine still up.
 class KeepSignalHandlers {
 public:
     KeepSignalHandlers();

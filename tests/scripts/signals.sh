@@ -31,14 +31,18 @@ export QT_QPA_PLATFORM=xcb
 # The server picks a free display itself and names it, so no other X test can take it between
 # a look at the lock files and the start; it must not reset when a program ends (the last client
 # leaving), or the next start may find no display.
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xpid=$!
-exec 5>&-
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xserver() {
+  rm -f "$work/display"
+  exec 5>"$work/display"
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  xpid=$!
+  exec 5>&-
+  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+  [[ -s $work/display ]] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+  export DISPLAY=":$(head -1 "$work/display")"
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+}
+xserver
 
 fail() { echo "FAIL: $*"; [[ -s $work/out.log ]] && sed 's/^/  program: /' "$work/out.log"; exit 1; }
 
@@ -107,3 +111,19 @@ start; results; ends HUP "at the results"
 start; review; ends TERM "in the review"
 start; results; click $results 760 461; await $start "back at the start"; ends TERM "at the start screen after an exam"
 start; exam; echo "ok: the next start opens the database"; ends TERM "in an exam"
+
+# The session ending: SIGTERM and the X server going away at once, so the X connection may
+# break while the program quits. It ends within 3 s, however it ends, and leaves no lock that
+# would hang the next start.
+start; learning
+t0=$(date +%s%N)
+kill -TERM "$pid"; kill "$xpid"; wait "$xpid" 2>/dev/null || true; xpid=
+(sleep 3; kill -KILL "$pid" 2>/dev/null) &
+watchdog=$!
+rc=0; wait "$pid" || rc=$?
+kill "$watchdog" 2>/dev/null || true; wait "$watchdog" 2>/dev/null || true
+pid=
+[[ $rc -ne 137 ]] || fail "SIGTERM with the X server gone, in learning: still running after 3 s"
+echo "ok: SIGTERM with the X server gone, in learning: ended in $((($(date +%s%N) - t0) / 1000000)) ms"
+xserver
+start; exam; echo "ok: the next start after that opens the database"; ends TERM "in an exam"
