@@ -1,9 +1,13 @@
 // The toolkit's labels and picture boxes: a label looks exactly as a QLabel of the same font,
 // alignment and colour, and its repaints cover what it draws; picture boxes repaint only when
 // what they show changes, and a repaint in pieces gives the same pixels as a whole one.
+#include "support/Fixture.h"
+#include "ui/PictureFile.h"
 #include "ui/Widgets.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPaintEvent>
@@ -234,6 +238,37 @@ TEST(PictureBoxTest, ARepaintOfSeveralPiecesGivesTheSamePixelsAsAWholeOne)
         black.fill(Qt::black);
         EXPECT_EQ(pieces.copy(QRect(70, 10, 40, 20)), black) << "outside the pieces nothing is drawn";
     }
+}
+
+// The marker is looked at anew on every call: a file replaced, removed or met in another working
+// folder is what the next call shows, although an unchanged file is not decoded again.
+TEST(PictureFileTest, EveryCallShowsTheFileAsItIsNow)
+{
+    const QString marker = QStringLiteral(".\\Grafika\\Zaznacz.gif");
+    auto image = [&] { return ui::loadPictureFile(marker).toImage(); };
+    QImage ok, blad, first;
+    {
+        ScopedRunFolder run;
+        ok = ui::loadPictureFile(QStringLiteral(".\\grafika\\OK.gif")).toImage();
+        blad = ui::loadPictureFile(QStringLiteral(".\\grafika\\BLAD.gif")).toImage();
+        ASSERT_NE(ok, blad);
+        first = image();
+        EXPECT_EQ(image(), first);
+
+        ASSERT_TRUE(QFile::remove(QStringLiteral("Grafika/Zaznacz.gif")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("Grafika/OK.gif"), QStringLiteral("Grafika/Zaznacz.gif")));
+        EXPECT_EQ(image(), ok) << "replaced by another file";
+
+        // Gone from where it was found, and back under another spelling.
+        QFile::remove(QStringLiteral("Grafika/Zaznacz.gif"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("Grafika/BLAD.gif"), QStringLiteral("Grafika/ZAZNACZ.GIF")));
+        EXPECT_EQ(image(), blad) << "found again under another spelling";
+
+        ASSERT_TRUE(QFile::remove(QStringLiteral("Grafika/ZAZNACZ.GIF")));
+        EXPECT_THROW(image(), ui::PictureFileError);
+    }
+    ScopedRunFolder other;  // a working folder of its own, with the shipped marker
+    EXPECT_EQ(image(), first);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "ui/PictureFile.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 namespace ui {
 
@@ -39,32 +44,65 @@ QString resolvePictureFile(const QString& name)
     return resolved;
 }
 
-// Read anew on every call, but decoded again only when the file has changed: a marker shown on
-// every move costs a look at the file, not a GIF decode.
+namespace {
+
+// What identifies a file's contents without reading it: one stat, no time zone conversion.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+bool stampOf(const QByteArray& path, FileStamp& stamp)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    return true;
+}
+
+}  // namespace
+
+// Looked at anew on every call, but decoded again only when the file has changed: a marker shown
+// on every move costs one stat of the file it was found as, not a GIF decode or a walk through
+// the folders (that walk runs again only when the file is no longer where it was).
 QPixmap loadPictureFile(const QString& name)
 {
     struct Loaded {
-        QDateTime modified;
-        qint64 size = -1;
+        QByteArray path;
+        FileStamp stamp;
         QPixmap picture;
     };
-    static QHash<QString, Loaded> loaded;
-    const QString path = resolvePictureFile(name);
-    const QFileInfo info(path);
-    if (info.isFile()) {
-        const QString key = info.absoluteFilePath();
-        const auto it = loaded.constFind(key);
-        if (it != loaded.constEnd() && it->modified == info.lastModified() && it->size == info.size())
+    static QHash<QByteArray, Loaded> loaded;  // by working folder and name
+    char cwd[PATH_MAX];
+    QByteArray key = ::getcwd(cwd, sizeof cwd) ? QByteArray(cwd) : QByteArray();
+    key += '\n' + name.toUtf8();
+    if (const auto it = loaded.constFind(key); it != loaded.constEnd()) {
+        FileStamp now;
+        if (stampOf(it->path, now) && now == it->stamp)
             return it->picture;
     }
+    const QString path = QFileInfo(resolvePictureFile(name)).absoluteFilePath();
+    FileStamp stamp;
+    const bool stamped = stampOf(QFile::encodeName(path), stamp);
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
         throw PictureFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                                   .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reader.errorString())
+                                   .arg(QDir::toNativeSeparators(path), reader.errorString())
                                    .toStdString());
     const QPixmap picture = QPixmap::fromImage(image);
-    loaded.insert(info.absoluteFilePath(), {info.lastModified(), info.size(), picture});
+    if (stamped)
+        loaded.insert(key, {QFile::encodeName(path), stamp, picture});
+    else
+        loaded.remove(key);
     return picture;
 }
 
