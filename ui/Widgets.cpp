@@ -336,6 +336,7 @@ FixedLabel::FixedLabel(QWidget* parent, QRect geometry, const QFont& font, Qt::A
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     installAccessibility();
+    useFont();
 }
 
 QString FixedLabel::withLineBreaks(const QString& text)
@@ -374,12 +375,30 @@ QColor FixedLabel::color() const
     return palette().color(QPalette::WindowText);
 }
 
-// Laid out as QPainter::drawText lays out a label's text (left to right, one line per line
-// break, lines on whole pixels, the leading between them, no line below the rectangle), so the
-// text looks exactly as a QLabel draws it.
+// The font's part of the layout, set again only when the font changes: tabs advance to stops
+// eight x widths apart in left-aligned text (elsewhere they are blanks), lines are left to
+// right, and the leading and the room for overhangs come from the font's metrics.
+void FixedLabel::useFont()
+{
+    const QFont f(font(), this);
+    const QFontMetricsF fm(f);
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    if (!(align_ & (Qt::AlignHCenter | Qt::AlignRight)))
+        option.setTabStopDistance(qRound(fm.horizontalAdvance(QLatin1Char('x')) * 8));
+    layout_.setFont(f);
+    layout_.setTextOption(option);
+    layout_.setCacheEnabled(true);
+    leading_ = fm.leading();
+    // Glyphs may reach past their line's box (accents, overhangs): half a line of room.
+    room_ = qCeil(fm.height() / 2);
+}
+
+// Laid out as QPainter::drawText lays out a label's text (one line per line break, lines on
+// whole pixels, the leading between them, no line below the rectangle), so the text looks
+// exactly as a QLabel draws it.
 void FixedLabel::layOut()
 {
-    // Tabs advance to stops eight x widths apart in left-aligned text and are blanks elsewhere.
     const bool tabs = !(align_ & (Qt::AlignHCenter | Qt::AlignRight));
     QString t = text_;
     for (QChar& c : t) {
@@ -390,40 +409,29 @@ void FixedLabel::layOut()
     }
     layout_.clearLayout();
     layout_.setText(t);
-    layout_.setFont(QFont(font(), this));
-    const QFontMetricsF fm(layout_.font());
-    QTextOption option(Qt::AlignLeft);
-    option.setTextDirection(Qt::LeftToRight);
-    if (tabs)
-        option.setTabStopDistance(qRound(fm.horizontalAdvance(QLatin1Char('x')) * 8));
-    layout_.setTextOption(option);
-    layout_.setCacheEnabled(true);
     ink_ = QRect();
     if (t.isEmpty())
         return;
-    const qreal leading = fm.leading();
-    qreal height = -leading;
+    qreal height = -leading_;
     layout_.beginLayout();
     for (;;) {
         QTextLine line = layout_.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(0x01000000);
-        height = qCeil(height + leading);
+        height = qCeil(height + leading_);
         line.setPosition(QPointF(0, height));
         height += line.ascent() + line.descent();
         if (height >= this->height())
             break;
     }
     layout_.endLayout();
-    // Glyphs may reach past their line's box (accents, overhangs): half a line of room.
-    const int room = qCeil(fm.height() / 2);
     QRectF ink;
     for (int i = 0; i < layout_.lineCount(); ++i) {
         const QTextLine line = layout_.lineAt(i);
         ink |= QRectF(lineLeft(i), line.y(), line.naturalTextWidth(), line.ascent() + line.descent());
     }
-    ink_ = ink.toAlignedRect().adjusted(-room, -room, room, room) & rect();
+    ink_ = ink.toAlignedRect().adjusted(-room_, -room_, room_, room_) & rect();
 }
 
 qreal FixedLabel::lineLeft(int i) const
@@ -452,6 +460,7 @@ void FixedLabel::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
+        useFont();
         layOut();
         update();
     }

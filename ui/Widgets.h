@@ -148,12 +148,15 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    void useFont();
     void layOut();
     qreal lineLeft(int line) const;
 
     QString text_;
     Qt::Alignment align_;
     QTextLayout layout_;
+    qreal leading_ = 0;
+    int room_ = 0;
     QRect ink_;
 };
 
