@@ -93,6 +93,25 @@ Sample Run(const std::string& dir, std::vector<std::string> args, const std::str
     return s;
 }
 
+// `reps` pairs of the program's and the floor's sample, interleaved and alternating which goes
+// first, so drift on a busy machine hits both alike; `take` gets each pair where both gave a
+// figure. Returns how many pairs did not.
+template <typename Prog, typename Floor, typename Take>
+int Interleave(int reps, Prog prog, Floor floor, Take take)
+{
+    int failures = 0;
+    for (int i = 0; i < reps; ++i) {
+        Sample a = i % 2 ? prog() : floor(), b = i % 2 ? floor() : prog();
+        const Sample& p = i % 2 ? a : b;
+        const Sample& f = i % 2 ? b : a;
+        if (p.ok && f.ok)
+            take(p, f);
+        else
+            ++failures;
+    }
+    return failures;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -126,32 +145,16 @@ int main(int argc, char** argv)
     free(benchAbs);
     const int reps = argc > 3 ? std::atoi(argv[3]) : 15;
     std::vector<double> startP, startF, rssP, rssF, examP, examF;
-    int failures = 0;
-    // Interleaved, alternating which goes first, so drift on a busy machine hits both alike.
-    for (int i = 0; i < reps; ++i) {
-        auto prog = [&] { return Run(run, {run + "/trasolin"}, "TfrmStart"); };
-        auto floor = [&] { return Run(run, {bench + "/start_floor"}, "QWidget"); };
-        Sample a = i % 2 ? prog() : floor(), b = i % 2 ? floor() : prog();
-        const Sample& p = i % 2 ? a : b;
-        const Sample& f = i % 2 ? b : a;
-        if (!p.ok || !f.ok) {
-            ++failures;
-            continue;
-        }
-        startP.push_back(p.ms), startF.push_back(f.ms), rssP.push_back(p.rssMb), rssF.push_back(f.rssMb);
-    }
-    for (int i = 0; i < reps; ++i) {
-        auto prog = [&] { return Run(run, {bench + "/exam_probe"}, "TfrmTest"); };
-        auto floor = [&] { return Run(run, {bench + "/exam_floor"}, "QWidget"); };
-        Sample a = i % 2 ? prog() : floor(), b = i % 2 ? floor() : prog();
-        const Sample& p = i % 2 ? a : b;
-        const Sample& f = i % 2 ? b : a;
-        if (!p.ok || !f.ok) {
-            ++failures;
-            continue;
-        }
-        examP.push_back(p.rssMb), examF.push_back(f.rssMb);
-    }
+    int failures = Interleave(
+        reps, [&] { return Run(run, {run + "/trasolin"}, "TfrmStart"); },
+        [&] { return Run(run, {bench + "/start_floor"}, "QWidget"); },
+        [&](const Sample& p, const Sample& f) {
+            startP.push_back(p.ms), startF.push_back(f.ms), rssP.push_back(p.rssMb), rssF.push_back(f.rssMb);
+        });
+    failures += Interleave(
+        reps, [&] { return Run(run, {bench + "/exam_probe"}, "TfrmTest"); },
+        [&] { return Run(run, {bench + "/exam_floor"}, "QWidget"); },
+        [&](const Sample& p, const Sample& f) { examP.push_back(p.rssMb), examF.push_back(f.rssMb); });
     std::printf("medians of %d interleaved runs each\n", reps);
     Print("start to first paint", "ms", startP, startF, 1.3);
     Print("peak RSS, start screen", "MB", rssP, rssF, 0);

@@ -247,20 +247,25 @@ bool LosowanieMotorowerowe(Przebieg& p)
 
 }  // namespace
 
-bool LosujRowerowy()
+namespace {
+
+bool Losuj(Karta karta, bool (*losowanie)(Przebieg&))
 {
     Przebieg p;
-    p.karta = Karta::Rowerowa;
-    const bool udane = LosowanieRowerowe(p);
+    p.karta = karta;
+    const bool udane = losowanie(p);
     p.Podsumuj(udane);
     return udane;
 }
 
+}  // namespace
+
+bool LosujRowerowy()
+{
+    return Losuj(Karta::Rowerowa, LosowanieRowerowe);
+}
+
 bool LosujMotorowerowy()
 {
-    Przebieg p;
-    p.karta = Karta::Motorowerowa;
-    const bool udane = LosowanieMotorowerowe(p);
-    p.Podsumuj(udane);
-    return udane;
+    return Losuj(Karta::Motorowerowa, LosowanieMotorowerowe);
 }

@@ -106,12 +106,8 @@ bool TfrmTest::Rowerowy() const
 
 void TfrmTest::UstawKolory()
 {
-    for (int i = 0; i < 3; ++i)
-        panel->letter(i)->setColor(ui::fromTColor(Proc.KolorLitery));
-    panel->lblPytanie->setColor(ui::fromTColor(Proc.KolorPytania));
-    panel->lblOdpA->setColor(ui::fromTColor(Proc.KolorOdpowiedzi));
-    panel->lblOdpB->setColor(ui::fromTColor(Proc.KolorOdpowiedzi));
-    panel->lblOdpC->setColor(ui::fromTColor(Proc.KolorOdpowiedzi));
+    panel->setColours(ui::fromTColor(Proc.KolorLitery), ui::fromTColor(Proc.KolorPytania),
+                      ui::fromTColor(Proc.KolorOdpowiedzi));
 }
 
 // A start that stopped on an error before the draw returned closes the screen after the report,

@@ -148,11 +148,8 @@ void TfrmNauka::FormShow()
 
 void TfrmNauka::UstawKolory()
 {
-    for (int i = 0; i < 3; ++i)
-        panel->letter(i)->setColor(ui::fromTColor(Proc.KolorLitery));
-    panel->lblPytanie->setColor(ui::fromTColor(Proc.KolorPytania));
-    for (ui::FixedLabel* l : {panel->lblOdpA, panel->lblOdpB, panel->lblOdpC})
-        l->setColor(ui::fromTColor(Proc.KolorOdpowiedzi));
+    panel->setColours(ui::fromTColor(Proc.KolorLitery), ui::fromTColor(Proc.KolorPytania),
+                      ui::fromTColor(Proc.KolorOdpowiedzi));
 }
 
 // A category name matching several categories selects all of them; one matching none selects

@@ -8,7 +8,6 @@
 #include "ui/ErrorReport.h"
 #include "ui/PictureFile.h"
 
-#include <QHash>
 #include <QKeyEvent>
 
 namespace {
@@ -25,11 +24,8 @@ bool Dobra(const TLosowanie& pyt)
 
 }  // namespace
 
-namespace {
-
-QPixmap RysujKafelek(TfrmPrzeglad::Kafelek k, int n)
+QPixmap TfrmPrzeglad::ObrazekKafelka(Kafelek k, int n)
 {
-    using Kafelek = TfrmPrzeglad::Kafelek;
     switch (k) {
     case Kafelek::Zwykly:
         return ui::art::tile(QStringLiteral("zwykly"), n, ui::art::kGold);
@@ -43,20 +39,6 @@ QPixmap RysujKafelek(TfrmPrzeglad::Kafelek k, int n)
         return ui::art::tile(QStringLiteral("biezacy-przeglad"), n, kNumberWrong);
     }
     return {};
-}
-
-}  // namespace
-
-// Drawn once per tile and kind: a move through the review then renders no artwork, and a tile
-// that keeps its picture is not repainted.
-QPixmap TfrmPrzeglad::ObrazekKafelka(Kafelek k, int n)
-{
-    static QHash<int, QPixmap> drawn;
-    const int key = int(k) * 100 + n;
-    auto it = drawn.find(key);
-    if (it == drawn.end())
-        it = drawn.insert(key, RysujKafelek(k, n));
-    return *it;
 }
 
 TfrmPrzeglad::TfrmPrzeglad()
@@ -107,11 +89,8 @@ void TfrmPrzeglad::FormCreate()
 
 void TfrmPrzeglad::UstawKolory()
 {
-    for (int i = 0; i < 3; ++i)
-        panel->letter(i)->setColor(ui::fromTColor(Proc.KolorLitery));
-    panel->lblPytanie->setColor(ui::fromTColor(Proc.KolorPytania));
-    for (ui::FixedLabel* l : {panel->lblOdpA, panel->lblOdpB, panel->lblOdpC})
-        l->setColor(ui::fromTColor(Proc.KolorOdpowiedzi));
+    panel->setColours(ui::fromTColor(Proc.KolorLitery), ui::fromTColor(Proc.KolorPytania),
+                      ui::fromTColor(Proc.KolorOdpowiedzi));
 }
 
 void TfrmPrzeglad::FormShow()

@@ -52,12 +52,21 @@ ButtonPictures button(const QString& name, QSize size)
 
 QPixmap tile(const QString& frame, int n, const QColor& numberColor)
 {
+    // Kept, as the artwork is: a screen that shows a tile again draws nothing, and a box given
+    // the same picture again is not repainted.
+    static QHash<QString, QPixmap> cache;
+    const QString key = frame + QLatin1Char('#') + QString::number(n) + QLatin1Char('#') +
+                        QString::number(numberColor.rgba()) + QLatin1Char('*') + QString::number(pixelRatio());
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
     QPixmap pm = picture(QStringLiteral("tiles/") + frame, QSize(50, 50));
     QPainter p(&pm);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(designFont(QStringLiteral("Times New Roman"), 22, true));
     p.setPen(numberColor);
     p.drawText(QRect(0, 0, 50, 50), Qt::AlignCenter, QString::number(n));
+    p.end();
+    cache.insert(key, pm);
     return pm;
 }
 

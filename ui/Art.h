@@ -21,7 +21,8 @@ struct ButtonPictures {
 // "<name>-normal", "<name>-hover" and "<name>-pressed".
 ButtonPictures button(const QString& name, QSize size);
 
-// A 50 x 50 question tile: the frame picture with the number n centred in it.
+// A 50 x 50 question tile: the frame picture with the number n centred in it (drawn once, then
+// kept).
 QPixmap tile(const QString& frame, int n, const QColor& numberColor);
 
 // The results screen's "Pytanie n" button, 110 x 32, painted on nothing (the panel shows

@@ -148,6 +148,15 @@ void QuestionPanel::reportPictureError()
         std::rethrow_exception(e);
 }
 
+void QuestionPanel::setColours(const QColor& letters, const QColor& question, const QColor& answers)
+{
+    for (int i = 0; i < 3; ++i)
+        letter(i)->setColor(letters);
+    lblPytanie->setColor(question);
+    for (FixedLabel* l : {lblOdpA, lblOdpB, lblOdpC})
+        l->setColor(answers);
+}
+
 void QuestionPanel::showNavigation(bool back, bool forward)
 {
     imgPierwszy->setVisible(back);

@@ -54,6 +54,8 @@ public:
     // Throws the error of the last picture that could not be decoded, once; the screens call it
     // when a question has loaded completely (texts, marks, buttons, tile).
     void reportPictureError();
+    // The letters', the question's and the answers' colours.
+    void setColours(const QColor& letters, const QColor& question, const QColor& answers);
     // First/previous and next/last buttons shown or hidden in pairs.
     void showNavigation(bool back, bool forward);
 

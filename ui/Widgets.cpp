@@ -384,7 +384,7 @@ void FixedLabel::useFont()
     const QFontMetricsF fm(f);
     QTextOption option(Qt::AlignLeft);
     option.setTextDirection(Qt::LeftToRight);
-    if (!(align_ & (Qt::AlignHCenter | Qt::AlignRight)))
+    if (tabStops())
         option.setTabStopDistance(qRound(fm.horizontalAdvance(QLatin1Char('x')) * 8));
     layout_.setFont(f);
     layout_.setTextOption(option);
@@ -399,7 +399,7 @@ void FixedLabel::useFont()
 // exactly as a QLabel draws it.
 void FixedLabel::layOut()
 {
-    const bool tabs = !(align_ & (Qt::AlignHCenter | Qt::AlignRight));
+    const bool tabs = tabStops();
     QString t = text_;
     for (QChar& c : t) {
         if (c == QLatin1Char('\n'))

@@ -148,6 +148,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    bool tabStops() const { return !(align_ & (Qt::AlignHCenter | Qt::AlignRight)); }
     void useFont();
     void layOut();
     qreal lineLeft(int line) const;
