@@ -17,7 +17,7 @@ namespace {
 
 ui::PictureButton* startButton(QWidget* parent, QRect r, const QString& word)
 {
-    const auto p = ui::art::button(QStringLiteral("start/") + word, QSize(135, 31));
+    const auto p = ui::art::button(QStringLiteral("start/") + word, QSize(135, 31), r.size());
     return new ui::PictureButton(parent, r, p.normal, p.hover, p.pressed);
 }
 
@@ -32,7 +32,8 @@ TfrmStart::TfrmStart() : ui::Form(QSize(377, 432))
     setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 11));
 
     imgObrazek = new ui::PictureBox(this, rect(), ui::PictureBox::Fit::ProportionalCentred);
-    imgObrazek->setPicture(ui::art::picture(QStringLiteral("start/obrazek"), QSize(400, 458)));
+    imgObrazek->setPicture(ui::art::pictureOnce(QStringLiteral("start/obrazek"), QSize(400, 458)));
+    imgObrazek->keepDrawnSizeOnly();
     imgObrazek->setMouseEnabled(false);
     comRTest = startButton(this, QRect(2, 94, 143, 35), QStringLiteral("test"));
     comRNauka = startButton(this, QRect(2, 134, 143, 35), QStringLiteral("nauka"));

@@ -41,7 +41,7 @@ QTableWidgetItem* cell(const QString& text, const QColor& colour = Qt::white,
 TfrmPostepy::TfrmPostepy() : ui::Form(QSize(1016, 693))
 {
     imgTlo = new ui::PictureBox(this, rect(), ui::PictureBox::Fit::OwnSize);
-    imgTlo->setPicture(ui::art::picture(QStringLiteral("progress/tlo"), size()));
+    imgTlo->setPicture(ui::art::backdrop(QStringLiteral("progress/tlo"), size()));
     imgTlo->setMouseEnabled(false);
 
     // The exams: big plain rows on the panel's own blue.

@@ -95,7 +95,7 @@ QLabel* creditLabel(QWidget* parent, QPoint topLeft, int bottom, const QFont& fo
 TfrmWyniki::TfrmWyniki() : ui::Form(QSize(890, 500))
 {
     imgWyniki = new ui::PictureBox(this, rect(), ui::PictureBox::Fit::OwnSize);
-    imgWyniki->setPicture(ui::art::picture(QStringLiteral("results/tlo"), size()));
+    imgWyniki->setPicture(ui::art::backdrop(QStringLiteral("results/tlo"), size()));
     imgWyniki->setMouseEnabled(false);
 
     lblOdpA = label(this, QRect(16, 75, 273, 30), 16, false, kWhite, QStringLiteral("Ilość pytań:"));

@@ -2,6 +2,7 @@
 // alignment and colour, and its repaints cover what it draws; picture boxes repaint only when
 // what they show changes, and a repaint in pieces gives the same pixels as a whole one.
 #include "support/Fixture.h"
+#include "ui/Art.h"
 #include "ui/PictureFile.h"
 #include "ui/Widgets.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +239,213 @@ TEST(PictureBoxTest, ARepaintOfSeveralPiecesGivesTheSamePixelsAsAWholeOne)
         QImage black(40, 20, QImage::Format_RGB32);
         black.fill(Qt::black);
         EXPECT_EQ(pieces.copy(QRect(70, 10, 40, 20)), black) << "outside the pieces nothing is drawn";
+    }
+}
+
+// A picture with what the backgrounds have: rows of one colour, a gradient across, pixels that
+// repeat twice (kept with their neighbours), noise, and runs broken at every column.
+QImage packingArt()
+{
+    QImage art(260, 120, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x) {
+            QRgb c = qRgb(10, 80 + y, 180);
+            if (y >= 30 && y < 60)
+                c = qRgb(x % 256, y, 40);
+            else if (y >= 60 && y < 80)
+                c = qRgb((x / 2) * 9 % 256, 0, y);
+            else if (y >= 80 && y < 100 && x > 40 && x < 200)
+                c = qRgb((x * 37 + y * 91) % 256, (x * y) % 256, 7);
+            else if (y >= 100 && x % 3 == 0)
+                c = qRgb(250, 250, 250);
+            art.setPixel(x, y, c);
+        }
+    return art;
+}
+
+TEST(RunPictureTest, PacksOnlyOpaquePicturesAndGivesTheirPixelsBack)
+{
+    const QImage art = packingArt();
+    const ui::RunPicture packed = ui::RunPicture::pack(art);
+    ASSERT_FALSE(packed.isNull());
+    EXPECT_EQ(packed.size(), art.size());
+    EXPECT_EQ(packed.toImage(), art.convertToFormat(QImage::Format_RGB32));
+    EXPECT_LT(packed.byteCount(), std::size_t(art.sizeInBytes()));
+
+    QImage hole = art;
+    hole.setPixel(259, 119, qRgba(0, 0, 0, 0));
+    EXPECT_TRUE(ui::RunPicture::pack(hole).isNull());
+    QImage halfClear = art;
+    halfClear.setPixel(100, 50, qRgba(20, 20, 20, 128));
+    EXPECT_TRUE(ui::RunPicture::pack(halfClear).isNull());
+    EXPECT_TRUE(ui::RunPicture::pack(QImage()).isNull());
+}
+
+// Written straight into the painter's image, or unpacked and drawn where that cannot be done:
+// the same pixels as drawing the picture it packs under a clip of the same region.
+TEST(RunPictureTest, DrawsTheSamePixelsAsItsPictureWhereverItIsDrawn)
+{
+    const QImage art = packingArt();
+    QImage art2 = art.scaled(art.size() * 2);
+    art2.setDevicePixelRatio(2);
+    struct Target {
+        const char* what;
+        QImage::Format format;
+        qreal dpr;
+        std::function<void(QPainter&)> setUp;
+    } const targets[] = {
+        {"premultiplied image", QImage::Format_ARGB32_Premultiplied, 1, [](QPainter&) {}},
+        {"RGB32 image, moved", QImage::Format_RGB32, 1, [](QPainter& p) { p.translate(7, 5); }},
+        {"scaled by 2 (unpacked)", QImage::Format_RGB32, 1, [](QPainter& p) { p.scale(2, 2); }},
+        {"own clip (unpacked)", QImage::Format_ARGB32_Premultiplied, 1,
+         [](QPainter& p) { p.setClipRect(QRect(20, 20, 150, 70)); }},
+        {"half opacity (unpacked)", QImage::Format_ARGB32_Premultiplied, 1, [](QPainter& p) { p.setOpacity(0.5); }},
+        {"display scale 2", QImage::Format_ARGB32_Premultiplied, 2, [](QPainter&) {}},
+    };
+    const QRegion regions[] = {
+        QRegion(0, 0, 260, 120),
+        QRegion(3, 2, 50, 40) | QRegion(100, 25, 90, 80) | QRegion(200, 95, 60, 25),
+        QRegion(240, 110, 100, 100),  // mostly outside the picture
+        QRegion(),
+    };
+    for (const Target& t : targets) {
+        const QImage& source = t.dpr == 2 ? art2 : art;
+        const ui::RunPicture packed = ui::RunPicture::pack(source);
+        ASSERT_FALSE(packed.isNull());
+        for (const QRegion& region : regions) {
+            SCOPED_TRACE(std::string(t.what) + ", region of " + std::to_string(region.rectCount()) + " rects");
+            auto canvas = [&] {
+                QImage img(QSize(600, 300) * t.dpr, t.format);
+                img.setDevicePixelRatio(t.dpr);
+                img.fill(qRgb(90, 0, 0));
+                return img;
+            };
+            QImage drawn = canvas();
+            {
+                QPainter p(&drawn);
+                t.setUp(p);
+                packed.draw(p, QPoint(11, 6), region);
+            }
+            QImage expected = canvas();
+            {
+                QPainter p(&expected);
+                t.setUp(p);
+                p.setClipRegion(region, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+                p.drawImage(QPoint(11, 6), source);
+            }
+            EXPECT_EQ(drawn, expected);
+        }
+    }
+}
+
+TEST(RunPictureTest, ABoxShowsItInTheWindowAsThePictureItself)
+{
+    const QImage art = packingArt();
+    QWidget host;
+    host.resize(300, 160);
+    ui::PictureBox box(&host, QRect(10, 10, 260, 120));
+    box.setPicture(ui::RunPicture::pack(art));
+    EXPECT_EQ(box.pictureSize(), art.size());
+    EXPECT_EQ(box.shownImage(), art.convertToFormat(QImage::Format_RGB32));
+    ui::FixedLabel label(&host, QRect(30, 40, 200, 40), ui::designFont(QStringLiteral("MS Sans Serif"), 16));
+    host.show();
+    QApplication::processEvents();
+    const QRect where(10, 10, 260, 120);
+    auto underLabel = [&] {
+        // What the window shows: read back from its backing store.
+        return host.screen()->grabWindow(host.winId()).toImage().copy(where).convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_EQ(underLabel(), art.convertToFormat(QImage::Format_RGB32));
+    // A label's text drawn and taken away again repaints the box under it, in part.
+    label.setText(QStringLiteral("Zielona strzałka"));
+    QApplication::processEvents();
+    EXPECT_NE(underLabel(), art.convertToFormat(QImage::Format_RGB32));
+    label.setText(QString());
+    QApplication::processEvents();
+    EXPECT_EQ(underLabel(), art.convertToFormat(QImage::Format_RGB32));
+}
+
+// A picture box over a packed background paints the bare background beside its picture itself:
+// the window shows what it showed when the background below was painted, and the background
+// box is not painted again when the picture changes.
+TEST(RunPictureTest, ABoxPaintsTheBackgroundItCoversWhereItsPictureLeavesItBare)
+{
+    const QImage art = packingArt();
+    const ui::RunPicture packed = ui::RunPicture::pack(art);
+    QWidget host;
+    host.resize(260, 120);
+    ui::PictureBox background(&host, QRect(0, 0, 260, 120));
+    background.setPicture(packed);
+    ui::PictureBox box(&host, QRect(30, 10, 200, 100), ui::PictureBox::Fit::ProportionalCentred);
+    box.setUnderlay(packed, -box.pos());
+    host.show();
+    QApplication::processEvents();
+    PaintCounter below;
+    background.installEventFilter(&below);
+
+    QImage wide(400, 100, QImage::Format_RGB32);  // fitted to 200 x 50: bare strips above and below
+    wide.fill(Qt::darkGreen);
+    QImage tall(50, 100, QImage::Format_RGB32);  // 50 x 100: bare strips left and right
+    tall.fill(Qt::magenta);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QImage picture;
+        QRect where;  // in the window
+    } const steps[] = {
+        {"wide picture", [&] { box.setPicture(wide); }, wide, QRect(30, 35, 200, 50)},
+        {"tall picture", [&] { box.setPicture(tall); }, tall, QRect(105, 10, 50, 100)},
+        {"emptied", [&] { box.clear(); }, QImage(), QRect()},
+        {"wide again", [&] { box.setPicture(wide); }, wide, QRect(30, 35, 200, 50)},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        QApplication::processEvents();
+        QImage expected = art.convertToFormat(QImage::Format_RGB32);
+        if (!s.picture.isNull())
+            QPainter(&expected).drawImage(s.where, s.picture);
+        const QImage shown = host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, expected);
+    }
+    EXPECT_EQ(below.paints, 0);
+}
+
+// The start picture: scaled once to its drawn size and kept only so, packed when opaque; it
+// shows the same pixels as the box that scales it at every paint.
+TEST(PictureBoxTest, KeepingOnlyTheDrawnSizeShowsTheSamePixels)
+{
+    QImage opaque(400, 458, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x)
+            opaque.setPixel(x, y, y < 200 ? qRgb(20, 90, 200) : qRgb(x % 256, (x * y) % 256, y % 256));
+    QImage clear = opaque;
+    clear.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    for (const QImage& art : {opaque, clear}) {
+        const bool packs = art.pixel(0, 0) != 0;
+        SCOPED_TRACE(packs ? "opaque" : "with a transparent pixel");
+        QWidget host;
+        host.resize(377, 432);
+        ui::PictureBox box(&host, host.rect(), ui::PictureBox::Fit::ProportionalCentred);
+        box.setPicture(QPixmap::fromImage(art));
+        const QImage before = render(host);
+        box.keepDrawnSizeOnly();
+        EXPECT_EQ(render(host), before);
+        EXPECT_EQ(box.pictureSize(), QSize(377, 432));
+        EXPECT_EQ(box.picture().isNull(), packs) << "packed, or kept as a picture";
+    }
+}
+
+TEST(RunPictureTest, TheScreensBackgroundsPackToTheirOwnPixels)
+{
+    const std::pair<const char*, QSize> backgrounds[] = {
+        {"panel/tlo", {1016, 693}}, {"results/tlo", {890, 500}}, {"progress/tlo", {1016, 693}}};
+    for (const auto& [name, size] : backgrounds) {
+        SCOPED_TRACE(name);
+        const QImage plain = ui::art::pictureOnce(QString::fromLatin1(name), size).toImage();
+        const ui::RunPicture packed = ui::art::backdrop(QString::fromLatin1(name), plain.size());
+        EXPECT_EQ(packed.toImage(), plain.convertToFormat(QImage::Format_RGB32));
+        EXPECT_LT(packed.byteCount() * 3, std::size_t(plain.sizeInBytes())) << "kept in a third of the space at most";
     }
 }
 

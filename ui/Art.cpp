@@ -17,37 +17,90 @@ qreal pixelRatio()
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
-QPixmap picture(const QString& name, QSize size)
+namespace {
+
+QString cacheKey(const QString& name, QSize size, qreal dpr)
 {
-    static QHash<QString, QPixmap> cache;
-    const qreal dpr = pixelRatio();
-    const QString key = name + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
-                        QString::number(size.height()) + QLatin1Char('*') + QString::number(dpr);
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    return name + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
+           QString::number(size.height()) + QLatin1Char('*') + QString::number(dpr);
+}
+
+// Rendered at the display's scale, so vector artwork stays sharp on an enlarged display.
+QImage render(const QString& name, QSize size, qreal dpr)
+{
     QSvgRenderer svg(QStringLiteral(":/art/%1.svg").arg(name));
     if (!svg.isValid())
         throw std::runtime_error("Missing artwork: " + name.toStdString());
     if (size.isEmpty())
         size = svg.defaultSize();
-    // Rendered at the display's scale, so vector artwork stays sharp on an enlarged display.
     QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     svg.render(&p);
     p.end();
+    img.setDevicePixelRatio(dpr);
+    return img;
+}
+
+}  // namespace
+
+QPixmap picture(const QString& name, QSize size)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = cacheKey(name, size, pixelRatio());
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
     // Converted in place: a full-window picture is never held twice.
-    QPixmap pm = QPixmap::fromImage(std::move(img));
-    pm.setDevicePixelRatio(dpr);
+    QPixmap pm = QPixmap::fromImage(render(name, size, pixelRatio()));
     cache.insert(key, pm);
     return pm;
+}
+
+QPixmap pictureOnce(const QString& name, QSize size)
+{
+    return QPixmap::fromImage(render(name, size, pixelRatio()));
+}
+
+RunPicture backdrop(const QString& name, QSize size)
+{
+    static QHash<QString, RunPicture> cache;
+    const QString key = cacheKey(name, size, pixelRatio());
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    RunPicture packed = RunPicture::pack(render(name, size, pixelRatio()));
+    if (packed.isNull())
+        throw std::runtime_error("Background artwork with transparent pixels: " + name.toStdString());
+    cache.insert(key, packed);
+    return packed;
 }
 
 ButtonPictures button(const QString& name, QSize size)
 {
     return {picture(name + QLatin1String("-normal"), size), picture(name + QLatin1String("-hover"), size),
             picture(name + QLatin1String("-pressed"), size)};
+}
+
+ButtonPictures button(const QString& name, QSize size, QSize shown)
+{
+    static QHash<QString, ButtonPictures> cache;
+    const qreal dpr = pixelRatio();
+    const QString key = cacheKey(name, size, dpr) + QLatin1Char('>') + QString::number(shown.width()) +
+                        QLatin1Char('x') + QString::number(shown.height());
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    // Scaled as PictureButton fits a picture of another size, so the pixels are the same.
+    auto fitted = [&](const char* state) {
+        QPixmap pm = QPixmap::fromImage(render(name + QLatin1String(state), size, dpr));
+        if (pm.deviceIndependentSize().toSize() != shown) {
+            pm = pm.scaled(shown * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            pm.setDevicePixelRatio(dpr);
+        }
+        return pm;
+    };
+    const ButtonPictures pictures{fitted("-normal"), fitted("-hover"), fitted("-pressed")};
+    cache.insert(key, pictures);
+    return pictures;
 }
 
 QPixmap tile(const QString& frame, int n, const QColor& numberColor)

@@ -2,6 +2,8 @@
 // once and kept.
 #pragma once
 
+#include "ui/RunPicture.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QString>
@@ -14,12 +16,20 @@ qreal pixelRatio();
 
 // ":/art/<name>.svg" rendered at the given size (its own size when size is empty).
 QPixmap picture(const QString& name, QSize size = {});
+// The same, rendered for a caller that keeps what it needs of it (not kept here).
+QPixmap pictureOnce(const QString& name, QSize size = {});
+// An opaque background picture, packed (see RunPicture) and kept; throws if any of its pixels
+// is transparent.
+RunPicture backdrop(const QString& name, QSize size);
 
 struct ButtonPictures {
     QPixmap normal, hover, pressed;
 };
 // "<name>-normal", "<name>-hover" and "<name>-pressed".
 ButtonPictures button(const QString& name, QSize size);
+// The same rendered at `size` and scaled to `shown` as a PictureButton fits its pictures; only
+// the scaled pictures are kept, shared by the buttons that look alike.
+ButtonPictures button(const QString& name, QSize size, QSize shown);
 
 // A 50 x 50 question tile: the frame picture with the number n centred in it (drawn once, then
 // kept).

@@ -23,9 +23,12 @@ QuestionPanel::QuestionPanel(QWidget* parent) : QWidget(parent)
 {
     setGeometry(QRect(QPoint(0, 0), kSize));
     imgTest = new PictureBox(this, QRect(QPoint(0, 0), kSize), PictureBox::Fit::OwnSize);
-    imgTest->setPicture(art::picture(QStringLiteral("panel/tlo"), kSize));
+    const RunPicture background = art::backdrop(QStringLiteral("panel/tlo"), kSize);
+    imgTest->setPicture(background);
     imgTest->setMouseEnabled(false);
     imgObrazek = new PictureBox(this, QRect(16, 16, 539, 400), PictureBox::Fit::ProportionalCentred);
+    // The picture well is the background's: the box paints the part its picture leaves bare.
+    imgObrazek->setUnderlay(background, -imgObrazek->pos());
     imgObrazek->setMouseEnabled(false);
 
     const QFont questionFont = designFont(QStringLiteral("MS Sans Serif"), 21);

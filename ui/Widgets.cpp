@@ -15,6 +15,7 @@
 #include <QtMath>
 
 #include <type_traits>
+#include <utility>
 
 namespace ui {
 
@@ -33,23 +34,38 @@ void PictureBox::dropImage()
 {
     imageShown_ = false;
     scaledImage_ = QImage();
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    runs_ = RunPicture();
+    contentOpaque_ = false;
+}
+
+void PictureBox::updateOpaque()
+{
+    // Nothing below the box needs painting when the box paints what lies below itself, or when
+    // an opaque picture fills it (a screen's background).
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 !underlay_.isNull() || (contentOpaque_ && hasPicture() && pictureRect() == rect()));
+}
+
+void PictureBox::setUnderlay(const RunPicture& below, QPoint at)
+{
+    underlay_ = below;
+    underlayAt_ = at;
+    updateOpaque();
+    update();
 }
 
 void PictureBox::setPicture(const QPixmap& picture)
 {
     // The picture already shown (a mark kept, a box emptied again) repaints nothing: neither
     // the box nor what lies below it.
-    if (!imageShown_ && picture.cacheKey() == picture_.cacheKey())
+    if (!imageShown_ && runs_.isNull() && picture.cacheKey() == picture_.cacheKey())
         return;
     const bool wasMarked = hasPicture();
     dropImage();
     picture_ = picture;
     scaled_ = QPixmap();
-    // An opaque picture that fills the box (a screen's background) spares painting what lies
-    // below it.
-    if (!picture_.isNull() && !picture_.hasAlphaChannel() && pictureRect() == rect())
-        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    contentOpaque_ = !picture_.isNull() && !picture_.hasAlphaChannel();
+    updateOpaque();
     update();
     if (checkable_ && wasMarked != hasPicture() && QAccessible::isActive()) {
         QAccessible::State changed;
@@ -65,6 +81,20 @@ void PictureBox::setPicture(const QImage& picture)
     image_ = picture;
     imageOwnSize_ = picture.size();
     imageShown_ = !picture.isNull();
+    contentOpaque_ = !picture.hasAlphaChannel();
+    updateOpaque();
+    update();
+}
+
+void PictureBox::setPicture(const RunPicture& picture)
+{
+    if (picture.sameAs(runs_))
+        return;
+    setPicture(QPixmap());
+    runs_ = picture;
+    runsAt_ = QPoint(0, 0);
+    contentOpaque_ = true;
+    updateOpaque();
     update();
 }
 
@@ -76,9 +106,33 @@ void PictureBox::setJpeg(const QByteArray& jpeg)
     const bool proportional = fit_ == Fit::ProportionalCentred || fit_ == Fit::ProportionalTopLeft;
     imageOwnSize_ = decoder_->decode(jpeg, image_, proportional ? size() : QSize());
     imageShown_ = true;
-    // A decoded picture has no transparent pixels: when it fills the box, nothing below it
-    // needs painting first.
-    setAttribute(Qt::WA_OpaquePaintEvent, pictureRect() == rect());
+    contentOpaque_ = true;  // a decoded picture has no transparent pixels
+    updateOpaque();
+    update();
+}
+
+void PictureBox::keepDrawnSizeOnly()
+{
+    if (picture_.isNull())
+        return;
+    const QRect target = pictureRect();
+    const qreal dpr = devicePixelRatioF();
+    if (target.size() * dpr != picture_.size()) {
+        // As paintEvent scales it, so the pixels are the same.
+        QPixmap scaled = picture_.scaled(target.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        const QPixmap original = std::exchange(picture_, scaled);
+        if (pictureRect() != target) {
+            picture_ = original;  // the copy would be fitted differently: keep what paints right
+            return;
+        }
+        scaled_ = QPixmap();
+    }
+    if (RunPicture packed = RunPicture::pack(picture_.toImage()); !packed.isNull()) {
+        setPicture(packed);
+        runsAt_ = target.topLeft();
+        updateOpaque();
+    }
     update();
 }
 
@@ -89,11 +143,15 @@ void PictureBox::clear()
 
 QSize PictureBox::pictureSize() const
 {
+    if (!runs_.isNull())
+        return runs_.deviceIndependentSize();
     return imageShown_ ? imageOwnSize_ : picture_.deviceIndependentSize().toSize();
 }
 
 QImage PictureBox::shownImage() const
 {
+    if (!runs_.isNull())
+        return runs_.toImage();
     return imageShown_ ? image_ : picture_.toImage();
 }
 
@@ -107,6 +165,8 @@ QRect PictureBox::pictureRect() const
     if (!hasPicture())
         return {};
     const QSize own = pictureSize();
+    if (!runs_.isNull())
+        return QRect(runsAt_, own);  // never scaled
     switch (fit_) {
     case Fit::OwnSize:
         return QRect(QPoint(0, 0), own);
@@ -160,9 +220,21 @@ void drawIn(QPainter& p, QPoint at, const Picture& picture, const QRegion& regio
 
 void PictureBox::paintEvent(QPaintEvent* e)
 {
-    if (!hasPicture())
+    if (!hasPicture() && underlay_.isNull())
         return;  // an empty box (the overlays that only take clicks) starts no painter
     QPainter p(this);
+    if (!underlay_.isNull()) {
+        QRegion uncovered = e->region();
+        if (contentOpaque_ && hasPicture())
+            uncovered -= pictureRect();
+        underlay_.draw(p, underlayAt_, uncovered);
+        if (!hasPicture())
+            return;
+    }
+    if (!runs_.isNull()) {
+        runs_.draw(p, runsAt_, e->region());
+        return;
+    }
     const qreal dpr = devicePixelRatioF();
     if (imageShown_) {
         const QRect target = pictureRect();

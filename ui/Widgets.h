@@ -2,6 +2,8 @@
 // three-picture buttons and fixed, transparent, non-wrapping labels.
 #pragma once
 
+#include "ui/RunPicture.h"
+
 #include <QPixmap>
 #include <QTextLayout>
 #include <QWidget>
@@ -32,12 +34,23 @@ public:
     void setPicture(const QPixmap& picture);
     // Kept and drawn as it is, without a conversion.
     void setPicture(const QImage& picture);
+    // An opaque picture kept packed (a screen's background), drawn at its own size.
+    void setPicture(const RunPicture& picture);
     // Decodes a JPEG into the box's own buffer, which it keeps from picture to picture, at the
     // size its fit needs (see db::decodedSize). A picture that cannot be decoded leaves the box
     // empty, never showing the picture before, and the decoder's error is thrown.
     void setJpeg(const QByteArray& jpeg);
+    // Scales the picture to the size it is drawn at now and keeps only that, packed when it is
+    // opaque (a box whose picture and size stay for the whole run: the original is not held
+    // beside its copy).
+    void keepDrawnSizeOnly();
+    // What lies below the box (`below` drawn with its top-left corner at `at`, in the box's
+    // coordinates): the box paints it itself where its picture leaves the box uncovered, so
+    // nothing below the box is painted and a picture that does not fill it costs only the strips
+    // beside it.
+    void setUnderlay(const RunPicture& below, QPoint at);
     void clear();
-    bool hasPicture() const { return imageShown_ || !picture_.isNull(); }
+    bool hasPicture() const { return imageShown_ || !picture_.isNull() || !runs_.isNull(); }
     // The picture's own size (a JPEG's as declared in its header, however it was decoded).
     QSize pictureSize() const;
     // What the box shows, at the size it holds it; null when empty.
@@ -68,9 +81,15 @@ protected:
 
 private:
     void dropImage();
+    void updateOpaque();
 
     QPixmap picture_;
     QPixmap scaled_;  // cache of the picture at its drawn size
+    RunPicture runs_;
+    QPoint runsAt_;  // where the packed picture's top-left corner is drawn
+    RunPicture underlay_;
+    QPoint underlayAt_;
+    bool contentOpaque_ = false;  // what the box shows has no transparent pixel
     // A picture held as an image (decoded JPEGs): its buffer outlives the picture for the next.
     QImage image_;
     QSize imageOwnSize_;
