@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <cwchar>
 
 namespace ui {
 
@@ -20,19 +18,18 @@ constexpr int kMinRun = 8;
 constexpr quint16 kLiteral = 0x8000;  // flag in Segment::length
 constexpr int kMaxLength = 0x7fff;
 
-// Four pixels per store where the processor has SSE2 (every x86-64 one).
+// Where wchar_t is 32 bits (Linux), the C library's wmemset fills with the widest stores the
+// processor has; a short run is cheaper written in place.
 inline void fill32(quint32* d, quint32 v, int n)
 {
-#ifdef __SSE2__
-    const __m128i x = _mm_set1_epi32(int(v));
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), x);
-    for (; i < n; ++i)
+    if constexpr (sizeof(wchar_t) == sizeof(quint32)) {
+        if (n >= 16) {
+            wmemset(reinterpret_cast<wchar_t*>(d), wchar_t(v), size_t(n));
+            return;
+        }
+    }
+    for (int i = 0; i < n; ++i)
         d[i] = v;
-#else
-    std::fill(d, d + n, v);
-#endif
 }
 
 }  // namespace
