@@ -1,6 +1,7 @@
 // The toolkit's labels and picture boxes: a label looks exactly as a QLabel of the same font,
 // alignment and colour, and its repaints cover what it draws; picture boxes repaint only when
-// what they show changes, and a repaint in pieces gives the same pixels as a whole one.
+// what they show changes, and a repaint in pieces gives the same pixels as a whole one; packed
+// backgrounds draw exactly the pixels they were packed from.
 #include "support/Fixture.h"
 #include "ui/Art.h"
 #include "ui/PictureFile.h"
