@@ -43,18 +43,25 @@ QImage render(const QString& name, QSize size, qreal dpr)
     return img;
 }
 
+// What `cache` keeps under `key`, made by `make` the first time.
+template <typename T, typename Make>
+T kept(QHash<QString, T>& cache, const QString& key, Make make)
+{
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    T made = make();
+    cache.insert(key, made);
+    return made;
+}
+
 }  // namespace
 
 QPixmap picture(const QString& name, QSize size)
 {
     static QHash<QString, QPixmap> cache;
-    const QString key = cacheKey(name, size, pixelRatio());
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
     // Converted in place: a full-window picture is never held twice.
-    QPixmap pm = QPixmap::fromImage(render(name, size, pixelRatio()));
-    cache.insert(key, pm);
-    return pm;
+    return kept(cache, cacheKey(name, size, pixelRatio()),
+                [&] { return QPixmap::fromImage(render(name, size, pixelRatio())); });
 }
 
 QPixmap pictureOnce(const QString& name, QSize size)
@@ -65,14 +72,12 @@ QPixmap pictureOnce(const QString& name, QSize size)
 RunPicture backdrop(const QString& name, QSize size)
 {
     static QHash<QString, RunPicture> cache;
-    const QString key = cacheKey(name, size, pixelRatio());
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    RunPicture packed = RunPicture::pack(render(name, size, pixelRatio()));
-    if (packed.isNull())
-        throw std::runtime_error("Background artwork with transparent pixels: " + name.toStdString());
-    cache.insert(key, packed);
-    return packed;
+    return kept(cache, cacheKey(name, size, pixelRatio()), [&] {
+        RunPicture packed = RunPicture::pack(render(name, size, pixelRatio()));
+        if (packed.isNull())
+            throw std::runtime_error("Background artwork with transparent pixels: " + name.toStdString());
+        return packed;
+    });
 }
 
 ButtonPictures button(const QString& name, QSize size)
@@ -87,8 +92,6 @@ ButtonPictures button(const QString& name, QSize size, QSize shown)
     const qreal dpr = pixelRatio();
     const QString key = cacheKey(name, size, dpr) + QLatin1Char('>') + QString::number(shown.width()) +
                         QLatin1Char('x') + QString::number(shown.height());
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
     // Scaled as PictureButton fits a picture of another size, so the pixels are the same.
     auto fitted = [&](const char* state) {
         QPixmap pm = QPixmap::fromImage(render(name + QLatin1String(state), size, dpr));
@@ -98,9 +101,7 @@ ButtonPictures button(const QString& name, QSize size, QSize shown)
         }
         return pm;
     };
-    const ButtonPictures pictures{fitted("-normal"), fitted("-hover"), fitted("-pressed")};
-    cache.insert(key, pictures);
-    return pictures;
+    return kept(cache, key, [&] { return ButtonPictures{fitted("-normal"), fitted("-hover"), fitted("-pressed")}; });
 }
 
 QPixmap tile(const QString& frame, int n, const QColor& numberColor)
@@ -110,17 +111,16 @@ QPixmap tile(const QString& frame, int n, const QColor& numberColor)
     static QHash<QString, QPixmap> cache;
     const QString key = frame + QLatin1Char('#') + QString::number(n) + QLatin1Char('#') +
                         QString::number(numberColor.rgba()) + QLatin1Char('*') + QString::number(pixelRatio());
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    QPixmap pm = picture(QStringLiteral("tiles/") + frame, QSize(50, 50));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(designFont(QStringLiteral("Times New Roman"), 22, true));
-    p.setPen(numberColor);
-    p.drawText(QRect(0, 0, 50, 50), Qt::AlignCenter, QString::number(n));
-    p.end();
-    cache.insert(key, pm);
-    return pm;
+    return kept(cache, key, [&] {
+        QPixmap pm = picture(QStringLiteral("tiles/") + frame, QSize(50, 50));
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(designFont(QStringLiteral("Times New Roman"), 22, true));
+        p.setPen(numberColor);
+        p.drawText(QRect(0, 0, 50, 50), Qt::AlignCenter, QString::number(n));
+        p.end();
+        return pm;
+    });
 }
 
 namespace {
