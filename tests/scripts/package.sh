@@ -16,7 +16,7 @@ xpid=
 apid=
 cleanup() {
   [[ -n $apid ]] && pkill -KILL -P "$apid" 2>/dev/null
-  [[ -n $xpid ]] && kill "$xpid" 2>/dev/null
+  [[ -n $xpid ]] && kill $xpid 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -79,13 +79,23 @@ home=$work/home
 mkdir -m 700 "$home"
 chown nobody "$home"
 
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-exec 5>&-
-for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+# The second user must reach the server before the program starts. A display that refuses it
+# (once seen in CI: the program could not connect to :0) is kept busy and another one started.
+answers() { runuser -u nobody -- env -i DISPLAY="$1" xdotool getdisplaygeometry >/dev/null 2>&1; }
+for attempt in 1 2 3; do
+  rm -f "$work/display"
+  exec 5>"$work/display"
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb$attempt.log" 2>&1 &
+  xpid="$xpid $!"
+  exec 5>&-
+  for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.1; done
+  [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb$attempt.log")"
+  export DISPLAY=":$(head -1 "$work/display")"
+  for _ in $(seq 50); do answers "$DISPLAY" && break; sleep 0.1; done
+  answers "$DISPLAY" && break
+  echo "note: display $DISPLAY does not answer the user nobody; starting another" >&2
+  [[ $attempt -lt 3 ]] || fail "no display answers the user nobody: $(cat "$work"/xvfb*.log)"
+done
 
 exec_cmd=$(sed -n 's/^Exec=//p' "$desktop")
 (cd / && exec runuser -u nobody -- env -i HOME="$home" PATH="$PATH" DISPLAY="$DISPLAY" LANG=C.UTF-8 $exec_cmd) \
