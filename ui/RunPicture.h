@@ -1,6 +1,6 @@
 // An opaque picture kept as runs of equal pixels along each row, the pixels that do not repeat
 // stored as they are. A screen background (flat fields, gradients that change down the rows)
-// takes about an eighth of its plain size this way, and drawing a part of it is a fill or a copy
+// takes about a fifth of its plain size this way, and drawing a part of it is a fill or a copy
 // per row.
 #pragma once
 
@@ -8,8 +8,8 @@
 #include <QRegion>
 #include <QSize>
 
+#include <cstddef>
 #include <memory>
-#include <vector>
 
 class QPainter;
 

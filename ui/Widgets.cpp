@@ -88,7 +88,7 @@ void PictureBox::setPicture(const QImage& picture)
 
 void PictureBox::setPicture(const RunPicture& picture)
 {
-    if (picture.sameAs(runs_))
+    if (!picture.isNull() && picture.sameAs(runs_))
         return;
     setPicture(QPixmap());
     runs_ = picture;
