@@ -15,6 +15,7 @@ chmod 755 "$work"
 xpid=
 apid=
 cleanup() {
+  set +e  # a step that finds nothing to stop must not end the cleanup before the X servers
   [[ -n $apid ]] && pkill -KILL -P "$apid" 2>/dev/null
   [[ -n $xpid ]] && kill $xpid 2>/dev/null
   wait 2>/dev/null

@@ -14,6 +14,7 @@ work=$(mktemp -d)
 xpid=
 pid=
 cleanup() {
+  set +e  # a program already gone must not end the cleanup before its X server
   [[ -n $pid ]] && kill -KILL "$pid" 2>/dev/null
   [[ -n $xpid ]] && kill "$xpid" 2>/dev/null
   rm -rf "$work"
