@@ -80,15 +80,11 @@ RunPicture backdrop(const QString& name, QSize size)
     });
 }
 
-ButtonPictures button(const QString& name, QSize size)
-{
-    return {picture(name + QLatin1String("-normal"), size), picture(name + QLatin1String("-hover"), size),
-            picture(name + QLatin1String("-pressed"), size)};
-}
-
 ButtonPictures button(const QString& name, QSize size, QSize shown)
 {
     static QHash<QString, ButtonPictures> cache;
+    if (shown.isEmpty())
+        shown = size;
     const qreal dpr = pixelRatio();
     const QString key = cacheKey(name, size, dpr) + QLatin1Char('>') + QString::number(shown.width()) +
                         QLatin1Char('x') + QString::number(shown.height());

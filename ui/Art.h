@@ -25,11 +25,10 @@ RunPicture backdrop(const QString& name, QSize size);
 struct ButtonPictures {
     QPixmap normal, hover, pressed;
 };
-// "<name>-normal", "<name>-hover" and "<name>-pressed".
-ButtonPictures button(const QString& name, QSize size);
-// The same rendered at `size` and scaled to `shown` as a PictureButton fits its pictures; only
-// the scaled pictures are kept, shared by the buttons that look alike.
-ButtonPictures button(const QString& name, QSize size, QSize shown);
+// "<name>-normal", "<name>-hover" and "<name>-pressed", rendered at `size` and, when `shown`
+// differs, scaled to it as a PictureButton fits its pictures; only what is shown is kept, shared
+// by the buttons that look alike.
+ButtonPictures button(const QString& name, QSize size, QSize shown = {});
 
 // A 50 x 50 question tile: the frame picture with the number n centred in it (drawn once, then
 // kept).

@@ -90,8 +90,9 @@ QPixmap loadPictureFile(const QString& name)
             return it->picture;
     }
     const QString path = QFileInfo(resolvePictureFile(name)).absoluteFilePath();
+    const QByteArray localPath = QFile::encodeName(path);
     FileStamp stamp;
-    const bool stamped = stampOf(QFile::encodeName(path), stamp);
+    const bool stamped = stampOf(localPath, stamp);
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
@@ -100,7 +101,7 @@ QPixmap loadPictureFile(const QString& name)
                                    .toStdString());
     const QPixmap picture = QPixmap::fromImage(image);
     if (stamped)
-        loaded.insert(key, {QFile::encodeName(path), stamp, picture});
+        loaded.insert(key, {localPath, stamp, picture});
     else
         loaded.remove(key);
     return picture;

@@ -122,11 +122,6 @@ QSize RunPicture::size() const
     return d_ ? d_->size : QSize();
 }
 
-qreal RunPicture::devicePixelRatio() const
-{
-    return d_ ? d_->dpr : 1.0;
-}
-
 QSize RunPicture::deviceIndependentSize() const
 {
     return d_ ? (QSizeF(d_->size) / d_->dpr).toSize() : QSize();
@@ -204,7 +199,8 @@ void RunPicture::draw(QPainter& p, QPoint at, const QRegion& region) const
         uchar* bits = target.image->bits();
         const qsizetype stride = target.image->bytesPerLine();
         for (const QRect& r : region) {
-            const QRect part = QRect((r & whole).topLeft() * s + target.offset, (r & whole).size() * s) & bounds;
+            const QRect inside = r & whole;
+            const QRect part = QRect(inside.topLeft() * s + target.offset, inside.size() * s) & bounds;
             for (int y = part.top(); y <= part.bottom(); ++y)
                 d_->unpack(y - origin.y(), part.left() - origin.x(), part.width(),
                            reinterpret_cast<quint32*>(bits + y * stride) + part.left());

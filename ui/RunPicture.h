@@ -24,7 +24,6 @@ public:
 
     bool isNull() const { return !d_; }
     QSize size() const;  // in device pixels
-    qreal devicePixelRatio() const;
     QSize deviceIndependentSize() const;
     // The same picture (copies share their data).
     bool sameAs(const RunPicture& other) const { return d_ == other.d_; }

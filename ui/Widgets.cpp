@@ -35,7 +35,15 @@ void PictureBox::dropImage()
     imageShown_ = false;
     scaledImage_ = QImage();
     runs_ = RunPicture();
-    contentOpaque_ = false;
+}
+
+bool PictureBox::contentOpaque() const
+{
+    if (!runs_.isNull())
+        return true;
+    if (imageShown_)
+        return !image_.hasAlphaChannel();  // a decoded JPEG never has one
+    return !picture_.isNull() && !picture_.hasAlphaChannel();
 }
 
 void PictureBox::updateOpaque()
@@ -43,7 +51,7 @@ void PictureBox::updateOpaque()
     // Nothing below the box needs painting when the box paints what lies below itself, or when
     // an opaque picture fills it (a screen's background).
     setAttribute(Qt::WA_OpaquePaintEvent,
-                 !underlay_.isNull() || (contentOpaque_ && hasPicture() && pictureRect() == rect()));
+                 !underlay_.isNull() || (contentOpaque() && hasPicture() && pictureRect() == rect()));
 }
 
 void PictureBox::setUnderlay(const RunPicture& below, QPoint at)
@@ -64,7 +72,6 @@ void PictureBox::setPicture(const QPixmap& picture)
     dropImage();
     picture_ = picture;
     scaled_ = QPixmap();
-    contentOpaque_ = !picture_.isNull() && !picture_.hasAlphaChannel();
     updateOpaque();
     update();
     if (checkable_ && wasMarked != hasPicture() && QAccessible::isActive()) {
@@ -81,19 +88,17 @@ void PictureBox::setPicture(const QImage& picture)
     image_ = picture;
     imageOwnSize_ = picture.size();
     imageShown_ = !picture.isNull();
-    contentOpaque_ = !picture.hasAlphaChannel();
     updateOpaque();
     update();
 }
 
-void PictureBox::setPicture(const RunPicture& picture)
+void PictureBox::setPicture(const RunPicture& picture, QPoint at)
 {
-    if (!picture.isNull() && picture.sameAs(runs_))
+    if (!picture.isNull() && picture.sameAs(runs_) && at == runsAt_)
         return;
     setPicture(QPixmap());
     runs_ = picture;
-    runsAt_ = QPoint(0, 0);
-    contentOpaque_ = true;
+    runsAt_ = at;
     updateOpaque();
     update();
 }
@@ -106,7 +111,6 @@ void PictureBox::setJpeg(const QByteArray& jpeg)
     const bool proportional = fit_ == Fit::ProportionalCentred || fit_ == Fit::ProportionalTopLeft;
     imageOwnSize_ = decoder_->decode(jpeg, image_, proportional ? size() : QSize());
     imageShown_ = true;
-    contentOpaque_ = true;  // a decoded picture has no transparent pixels
     updateOpaque();
     update();
 }
@@ -128,11 +132,8 @@ void PictureBox::keepDrawnSizeOnly()
         }
         scaled_ = QPixmap();
     }
-    if (RunPicture packed = RunPicture::pack(picture_.toImage()); !packed.isNull()) {
-        setPicture(packed);
-        runsAt_ = target.topLeft();
-        updateOpaque();
-    }
+    if (RunPicture packed = RunPicture::pack(picture_.toImage()); !packed.isNull())
+        setPicture(packed, target.topLeft());
     update();
 }
 
@@ -225,7 +226,7 @@ void PictureBox::paintEvent(QPaintEvent* e)
     QPainter p(this);
     if (!underlay_.isNull()) {
         QRegion uncovered = e->region();
-        if (contentOpaque_ && hasPicture())
+        if (contentOpaque() && hasPicture())
             uncovered -= pictureRect();
         underlay_.draw(p, underlayAt_, uncovered);
         if (!hasPicture())

@@ -34,8 +34,9 @@ public:
     void setPicture(const QPixmap& picture);
     // Kept and drawn as it is, without a conversion.
     void setPicture(const QImage& picture);
-    // An opaque picture kept packed (a screen's background), drawn at its own size.
-    void setPicture(const RunPicture& picture);
+    // An opaque picture kept packed (a screen's background), drawn at its own size with its
+    // top-left corner at `at`.
+    void setPicture(const RunPicture& picture, QPoint at = {});
     // Decodes a JPEG into the box's own buffer, which it keeps from picture to picture, at the
     // size its fit needs (see db::decodedSize). A picture that cannot be decoded leaves the box
     // empty, never showing the picture before, and the decoder's error is thrown.
@@ -81,6 +82,7 @@ protected:
 
 private:
     void dropImage();
+    bool contentOpaque() const;  // what the box shows has no transparent pixel
     void updateOpaque();
 
     QPixmap picture_;
@@ -89,7 +91,6 @@ private:
     QPoint runsAt_;  // where the packed picture's top-left corner is drawn
     RunPicture underlay_;
     QPoint underlayAt_;
-    bool contentOpaque_ = false;  // what the box shows has no transparent pixel
     // A picture held as an image (decoded JPEGs): its buffer outlives the picture for the next.
     QImage image_;
     QSize imageOwnSize_;
