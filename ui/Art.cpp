@@ -91,11 +91,7 @@ ButtonPictures button(const QString& name, QSize size, QSize shown)
     // Scaled as PictureButton fits a picture of another size, so the pixels are the same.
     auto fitted = [&](const char* state) {
         QPixmap pm = QPixmap::fromImage(render(name + QLatin1String(state), size, dpr));
-        if (pm.deviceIndependentSize().toSize() != shown) {
-            pm = pm.scaled(shown * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            pm.setDevicePixelRatio(dpr);
-        }
-        return pm;
+        return pm.deviceIndependentSize().toSize() == shown ? pm : scaledTo(pm, shown, dpr);
     };
     return kept(cache, key, [&] { return ButtonPictures{fitted("-normal"), fitted("-hover"), fitted("-pressed")}; });
 }

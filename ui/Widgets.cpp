@@ -123,9 +123,7 @@ void PictureBox::keepDrawnSizeOnly()
     const qreal dpr = devicePixelRatioF();
     if (target.size() * dpr != picture_.size()) {
         // As paintEvent scales it, so the pixels are the same.
-        QPixmap scaled = picture_.scaled(target.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(dpr);
-        const QPixmap original = std::exchange(picture_, scaled);
+        const QPixmap original = std::exchange(picture_, scaledTo(picture_, target.size(), dpr));
         if (pictureRect() != target) {
             picture_ = original;  // the copy would be fitted differently: keep what paints right
             return;
@@ -249,10 +247,8 @@ void PictureBox::paintEvent(QPaintEvent* e)
     // are in device pixels, so an enlarged display gets a picture scaled to its own pixels.
     const QSize device = target.size() * dpr;
     if (device != picture_.size()) {
-        if (scaled_.size() != device) {
-            scaled_ = picture_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            scaled_.setDevicePixelRatio(dpr);
-        }
+        if (scaled_.size() != device)
+            scaled_ = scaledTo(picture_, target.size(), dpr);
         drawIn(p, target.topLeft(), scaled_, e->region(), dpr);
         return;
     }
@@ -284,11 +280,8 @@ PictureButton::PictureButton(QWidget* parent, QRect geometry, QPixmap normal, QP
     setGeometry(geometry);
     setAttribute(Qt::WA_TranslucentBackground);
     auto fit = [&](QPixmap& p) {
-        if (!p.isNull() && p.deviceIndependentSize().toSize() != geometry.size()) {
-            const qreal dpr = p.devicePixelRatio();
-            p = p.scaled(geometry.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            p.setDevicePixelRatio(dpr);
-        }
+        if (!p.isNull() && p.deviceIndependentSize().toSize() != geometry.size())
+            p = scaledTo(p, geometry.size(), p.devicePixelRatio());
     };
     fit(normal);
     fit(hover);
@@ -554,6 +547,13 @@ void installFontSubstitutes()
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+}
+
+QPixmap scaledTo(const QPixmap& picture, QSize logical, qreal dpr)
+{
+    QPixmap scaled = picture.scaled(logical * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(dpr);
+    return scaled;
 }
 
 QFont designFont(const QString& family, int pixelHeight, bool bold, bool italic, bool underline)

@@ -181,6 +181,10 @@ private:
     QRect ink_;
 };
 
+// `picture` smoothly scaled to `logical` size at pixel ratio `dpr` (the ratio kept with it): how
+// boxes and buttons fit a picture of another size, so every caller gets the same pixels.
+QPixmap scaledTo(const QPixmap& picture, QSize logical, qreal dpr);
+
 // A font by the name the screens were designed with and its character height in pixels.
 // "MS Sans Serif" and "Times New Roman" resolve to the nearest installed fonts.
 QFont designFont(const QString& family, int pixelHeight, bool bold = false, bool italic = false,
