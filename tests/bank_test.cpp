@@ -172,10 +172,12 @@ TEST_F(ShippedBank, ThousandDrawsOfEachCardSucceed)
                 ASSERT_FALSE(seen.contains(l.PytId)) << "draw " << i << " repeats " << l.PytId;
                 seen.insert(l.PytId);
                 ASSERT_FALSE(l.Prawidlowa.isEmpty());
-                if (card == 1 && n > 15)
+                if (card == 1 && n > 15) {
                     ASSERT_EQ(kat.value(l.PytId), QStringLiteral("M"));
-                if (card == 0)
+                }
+                if (card == 0) {
                     ASSERT_EQ(l.Prawidlowa.size(), 1);
+                }
             }
         }
     }

@@ -71,8 +71,9 @@ TEST(CommandLine, PrecedenceAndExitCodes)
         const auto exitCode = trasolin::handleCommandLine(int(argv.size()), argv.data());
 
         EXPECT_EQ(exitCode, c.exitCode);
-        if (c.location)
+        if (c.location) {
             EXPECT_EQ(trasolin::settings().databaseLocation.toStdString(), c.location);
+        }
     }
 
     if (savedEnv.isNull())

@@ -42,8 +42,9 @@ TEST(FuzzRegressions, JpegInputsLeaveThePictureBoxWholeOrEmpty)
             EXPECT_STRNE(e.what(), "");
         }
         EXPECT_EQ(box.hasPicture(), !failed);
-        if (!failed)
+        if (!failed) {
             EXPECT_TRUE(box.rect().contains(box.pictureRect()));
+        }
         box.render(&canvas);
     }
 }

@@ -110,8 +110,9 @@ TEST_F(KeyboardTest, ExamKeysMarkAndMoveLikeTheMouse)
         QTest::keyClick(frm.get(), c.key);
         EXPECT_EQ(frm->NrPytania, c.to);
         EXPECT_EQ(Proc.Losowanie[c.from].Udzielona, QString::fromLatin1(c.after));
-        if (c.to == c.from)
+        if (c.to == c.from) {
             EXPECT_EQ(marks(*frm->panel), QString::fromLatin1(c.after));
+        }
         EXPECT_FALSE(frm->isClosed());
         EXPECT_TRUE(testPlatform().questions.isEmpty());
     }

@@ -558,8 +558,9 @@ TEST_F(LearningScreenTest, KeysMarkCheckMoveAndChangeTheCategory)
         for (const Step& s : steps) {
             SCOPED_TRACE(s.key);
             QTest::keyClick(&frm, s.key);
-            if (s.question > 0)
+            if (s.question > 0) {
                 EXPECT_EQ(shownId(frm), s.question);
+            }
             EXPECT_EQ(frm.panel->marks(), QString::fromLatin1(s.marks));
             EXPECT_EQ(frm.lblKomunikat->text(), s.message);
             EXPECT_EQ(frm.lblKategoria->text() == QStringLiteral("WSZYSTKIE"), s.allQuestions);
