@@ -192,16 +192,21 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
                                              QStringLiteral("Najlepszy"), QStringLiteral("Wynik"),
                                              QStringLiteral("Egzaminy")});
     tabUczniowie->verticalHeader()->hide();
+    // Rows fit their text (below), but never get lower than a comfortable target for a tick.
+    tabUczniowie->verticalHeader()->setMinimumSectionSize(tabUczniowie->verticalHeader()->defaultSectionSize());
     tabUczniowie->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabUczniowie->setSelectionMode(QAbstractItemView::SingleSelection);
     tabUczniowie->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabUczniowie->setTabKeyNavigation(false);  // Tab leaves the table for the buttons
     tabUczniowie->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabUczniowie->setAccessibleName(QStringLiteral("Uczniowie klasy i ich egzaminy"));
-    const int widths[] = {90, 190, 110, 245, 150, 100};  // the number of exams takes the rest
+    // Wide enough for a moped exam's line and a best result with its date; the number of exams
+    // takes the rest.
+    const int widths[] = {75, 180, 105, 275, 155, 100};
     for (int c = 0; c < int(std::size(widths)); ++c)
         tabUczniowie->setColumnWidth(c, widths[c]);
     tabUczniowie->horizontalHeader()->setStretchLastSection(true);
+    tabUczniowie->horizontalHeader()->setHighlightSections(false);  // a bold title would not fit its column
     tabUczniowie->installEventFilter(this);
 
     lblStan = label(this, QString(), QRect(16, 602, 984, 26));
@@ -300,6 +305,7 @@ void TfrmNauczyciel::WczytajUczniow()
         sat += best ? 1 : 0;
         passed += best && best->passed ? 1 : 0;
     }
+    tabUczniowie->resizeRowsToContents();  // a long name wraps onto a line of its own, never cut
     lblStan->setText(className.isEmpty()
                          ? QStringLiteral("Wpisz nazwę klasy albo wybierz ją z listy, potem zaimportuj listę uczniów.")
                          : QStringLiteral("Klasa %1: uczniów %2, z egzaminem %3, zaliczonych %4. Zaznacz uczniów "
