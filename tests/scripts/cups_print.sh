@@ -11,28 +11,8 @@ set -euo pipefail
 build=${1:?usage: cups_print.sh BUILD_DIR}
 probe=$build/tests/print_probe
 [[ -x $probe ]] || { echo "cups_print: build print_probe first"; exit 1; }
-skip() { echo "skipped: $*"; exit 77; }
-for tool in cupsd lpadmin lpstat pdfinfo pdftotext; do
-  command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
-done
-root() { [[ $(id -u) -eq 0 ]] || skip "setting up CUPS needs root: $*"; }
-
-if ! lpstat -r 2>/dev/null | grep -q "is running"; then
-  root "cupsd is not running"
-  cupsd
-  for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.2; done
-  lpstat -r | grep -q "is running" || { echo "FAIL: cupsd did not start"; exit 1; }
-fi
-if ! lpstat -p PDF >/dev/null 2>&1; then
-  root "no PDF queue"
-  lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd
-fi
-if [[ $(lpstat -d 2>/dev/null) != *": PDF" ]]; then
-  root "PDF is not the default printer"
-  lpadmin -d PDF
-fi
-cupsenable PDF 2>/dev/null || true
-cupsaccept PDF 2>/dev/null || true
+source "$(dirname "${BASH_SOURCE[0]}")/lib/cups.sh"
+cups_ready
 
 stamp=$(mktemp)
 archive=$(mktemp -d)
@@ -44,15 +24,8 @@ out=$("$probe")
 echo "$out"
 grep -q '^closed=1$' <<<"$out" || { echo "FAIL: the form did not close after printing"; exit 1; }
 ! grep -q '^message=' <<<"$out" || { echo "FAIL: printing reported a problem"; exit 1; }
-user_home=$(getent passwd "$(id -un)" | cut -d: -f6)
-pdf=""
-for _ in $(seq 120); do
-  pdf=$(find "$user_home/PDF" /var/spool/cups-pdf -name 'To_jest_test*.pdf' -newer "$stamp" 2>/dev/null | head -n1 || true)
-  [[ -n $pdf ]] && break
-  sleep 0.5
-done
-[[ -n $pdf ]] || { echo "FAIL: no PDF from the job 'To jest test' in $user_home/PDF or /var/spool/cups-pdf"; lpstat -W all -o || true; exit 1; }
-for _ in $(seq 20); do pdfinfo "$pdf" >/dev/null 2>&1 && break; sleep 0.5; done
+cups_jobs "$stamp" 1
+pdf=${jobs[0]}
 pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 [[ ${pages:-0} -ge 1 ]] || { echo "FAIL: $pdf is not a readable PDF"; exit 1; }
 echo "ok: the job 'To jest test' printed to $pdf ($pages page(s))"
@@ -72,13 +45,8 @@ if [[ $(id -u) -eq 0 ]] && unshare -m true 2>/dev/null; then
   grep -q "^message=Zaświadczenie wydrukowano, ale nie zapisano go w archiwum\..*„$archive”: ." <<<"$out" ||
     { echo "FAIL: no message naming the archive folder and the reason"; exit 1; }
   grep -q '^left=$' <<<"$out" || { echo "FAIL: the full archive folder kept a file"; exit 1; }
-  pdf=""
-  for _ in $(seq 120); do
-    pdf=$(find "$user_home/PDF" /var/spool/cups-pdf -name 'To_jest_test*.pdf' -newer "$stamp" 2>/dev/null | head -n1 || true)
-    [[ -n $pdf ]] && break
-    sleep 0.5
-  done
-  [[ -n $pdf ]] || { echo "FAIL: with the archive folder full, nothing was printed"; exit 1; }
+  cups_jobs "$stamp" 1
+  pdf=${jobs[0]}
   echo "ok: with the archive folder full the certificate printed to $pdf and the reason was given"
 else
   echo "skipped: a full archive folder needs root to mount a small tmpfs"
@@ -109,15 +77,5 @@ grep -q '^message=Wydrukowano zaświadczenia: Kowalski Jan, Wróbel Zuzanna\.$' 
 grep -q 'Nowak Ewa' <<<"$(pdftotext "$record" -)" || { echo "FAIL: the kept record lacks a pupil"; exit 1; }
 # The queue's PDFs are redrawn without text, so they are counted, not read: three jobs (more
 # when another user printed meanwhile), each a readable PDF.
-jobs=()
-for _ in $(seq 120); do
-  mapfile -t jobs < <(find "$user_home/PDF" /var/spool/cups-pdf -name 'To_jest_test*.pdf' -newer "$stamp" 2>/dev/null)
-  [[ ${#jobs[@]} -ge 3 ]] && break
-  sleep 0.5
-done
-[[ ${#jobs[@]} -ge 3 ]] || { echo "FAIL: ${#jobs[@]} PDFs came out of the queue, not 3"; exit 1; }
-for pdf in "${jobs[@]}"; do
-  for _ in $(seq 20); do pdfinfo "$pdf" >/dev/null 2>&1 && break; sleep 0.5; done
-  pdfinfo "$pdf" >/dev/null 2>&1 || { echo "FAIL: $pdf is not a readable PDF"; exit 1; }
-done
+cups_jobs "$stamp" 3
 echo "ok: the exam record and the two certificates printed to ${jobs[*]}"
