@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# A teacher's exam day, the whole way through the real program in a private X display, by
+# clicks at window positions and keys:
+#  1. the class results database made on an embedded file (--utworz-wyniki);
+#  2. the teacher (--nauczyciel) logs in and imports the class list, a Windows-1250 CSV, by
+#     the file dialog;
+#  3. three pupils sit exams one after another, each choosing class and name on "Kto pisze
+#     egzamin?": two answer every question right, one every question wrong;
+#  4. the teacher prints the exam record (to the default printer and as a PDF file) and the
+#     certificates of two pupils ticked in the table, to the cups-pdf queue.
+# The record kept as PDF must name the three pupils with their verdicts, and the queue must
+# give three jobs. The walk's bank is the shipped one with every key set to A, so the script
+# knows the right answers; the program cannot tell.
+# Usage: class_day.sh BUILD_DIR [SHOTS_DIR].  With SHOTS_DIR the screens are saved there as PNG.
+# Needs Xvfb, xdotool, ImageMagick and CUPS with a cups-pdf queue (scripts/deps.sh); skipped
+# without them, or without root where CUPS needs setting up.
+set -euo pipefail
+build=$(cd "${1:?usage: class_day.sh BUILD_DIR [SHOTS_DIR]}" && pwd)
+shots=${2:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+program=$build/run/trasolin
+[[ -x $program && -x $build/tools/bankbuild ]] || { echo "class_day: build the program and bankbuild first"; exit 1; }
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "skipped: needs $tool"; exit 77; }
+done
+source "$here/lib/xserver.sh"
+source "$here/lib/cups.sh"
+cups_ready
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  main_shell || return 0
+  set +e
+  [[ -n $pid ]] && { kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+  xserver_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [[ -s $work/out.log ]] && sed 's/^/  program: /' "$work/out.log"
+  [[ -n $pid ]] && import -window root "$work/last.png" 2>/dev/null && [[ -n $shots ]] && cp "$work/last.png" "$shots/dzien-egzaminu-blad.png"
+  exit 1
+}
+
+# The bank, the class database and the school's settings, all in the work folder.
+cp -r "$source_dir/bank" "$work/bank"
+sed -i 's/^poprawne: .*/poprawne: A/' "$work/bank"/pytania/*.txt
+QT_QPA_PLATFORM=offscreen "$build/tools/bankbuild" "$work/bank" "$work/bank.fdb" >/dev/null 2>&1 ||
+  fail "the walk's bank was not built"
+results=$work/klasa.fdb
+"$program" --utworz-wyniki "$results" >"$work/out.log" 2>&1 || fail "--utworz-wyniki failed"
+mkdir -p "$work/home" "$work/config/Trasolin" "$work/data"
+printf 'Szkoła Podstawowa nr 3\nul. Szkolna 1, 00-001 Warszawa\n' >"$work/szkola.txt"
+cat >"$work/config/Trasolin/Trasolin.ini" <<EOF
+[database]
+location=$work/bank.fdb
+[results]
+location=$results
+[certificate]
+school_file=$work/szkola.txt
+EOF
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work
+unset QT_QPA_PLATFORM
+# The class list as a school's spreadsheet saves it: semicolons, Windows-1250.
+printf '%s\r\n' 'Imię;Nazwisko;Data urodzenia;Adres;Płeć' \
+  'Jan;Kowalski;12.03.2014;Warszawa, ul. Polna 2;M' \
+  'Ewa;Nowak;30.11.2013;Warszawa, ul. Leśna 7;K' \
+  'Zuzanna;Wróbel;05.06.2014;Warszawa, ul. Łąkowa 11;K' | iconv -f UTF-8 -t CP1250 >"$work/home/5a.csv"
+
+xserver_start "$work" || fail "no X server"
+
+start() {
+  (cd "$build/run" && exec "$program" "$@") >>"$work/out.log" 2>&1 &
+  pid=$!
+  last_dialog=  # a new client may be given the window ids of one gone
+}
+ended() {
+  end_within "$pid" 10
+  [[ $ended_rc -eq 0 ]] || fail "the program ended with $ended_rc"
+  pid=
+}
+# Waits for a visible window of the program with that client size; its id goes to `wid`.
+need() {
+  local id
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [[ $(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p') == "$1" ]] && { wid=$id; return; }
+    done
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before $2"
+    sleep 0.2
+  done
+  fail "no $1 window: $2"
+}
+# A new dialog of the program (a message box, a file dialog): a window of none of the sizes
+# given and not the dialog before, which may still be closing. It gets the focus.
+last_dialog=
+dialog() {
+  local id size
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [[ $id != "$last_dialog" ]] || continue
+      size=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')
+      if [[ -n $size && " $* " != *" $size "* ]]; then
+        last_dialog=$id
+        xdotool windowfocus --sync "$id" 2>/dev/null
+        sleep 0.3
+        return
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while a dialog was awaited"
+    sleep 0.2
+  done
+  fail "no dialog came"
+}
+click() {
+  need "$1" "a click at $2,$3"
+  xdotool mousemove --window "$wid" "$2" "$3" click 1
+  sleep 0.4
+}
+keys() {
+  xdotool key --delay 60 "$@"
+  sleep 0.3
+}
+typed() {
+  xdotool type --delay 40 "$1"
+  sleep 0.3
+}
+shot() {
+  [[ -n $shots ]] || return 0
+  need "$1" "the screenshot $2"
+  import -window "$wid" "$shots/$2" && echo "saved $shots/$2"
+}
+
+teacher_login() {
+  start --nauczyciel
+  need 440x196 "the teacher's login"
+  xdotool windowfocus --sync "$wid"
+  typed "dowolne"  # an embedded file checks no password
+  keys Return
+  need 1016x693 "the teacher's screen"
+  sleep 0.5
+}
+
+# 2. The class list imported.
+teacher_login
+click 1016x693 190 69
+typed "5a"
+keys Return
+click 1016x693 430 69
+dialog 1016x693
+typed "$work/home/5a.csv"
+keys Return
+dialog 1016x693
+keys Return  # "Wczytano listę klasy 5a: uczniów 3."
+shot 1016x693 dzien-egzaminu-1-lista.png
+click 1016x693 892 658
+ended
+echo "ok: the teacher imported the class list"
+
+# 3. Three pupils: the bicycle card, the moped card, the bicycle card again.
+sit() {  # NAME_POSITION TEST_BUTTON_X QUESTIONS ANSWER SCREENSHOTS(yes or "")
+  start
+  click 377x432 "$2" 111
+  need 440x262 "Kto pisze egzamin?"
+  xdotool windowfocus --sync "$wid"
+  click 440x262 287 71
+  typed "5a"
+  keys Tab
+  for _ in $(seq "$1"); do keys Down; done
+  [[ -n $5 ]] && shot 440x262 dzien-egzaminu-2-uczen.png
+  click 440x262 111 224
+  need 1016x693 "the exam"
+  sleep 0.5
+  for _ in $(seq "$3"); do keys "$4" Right; done
+  keys z
+  dialog 1016x693 377x432
+  keys shift+Tab space  # Tak
+  need 890x500 "the results"
+  sleep 1
+  [[ -n $5 ]] && shot 890x500 dzien-egzaminu-3-wynik.png
+  click 890x500 760 461
+  click 377x432 305 407
+  ended
+}
+sit 1 73 15 a yes
+sit 2 297 20 a ""
+sit 3 73 15 b ""
+echo "ok: three pupils sat their exams"
+
+# 4. The record and two certificates.
+stamp=$work/stamp
+touch "$stamp"
+sleep 1
+teacher_login
+click 1016x693 27 128   # Kowalski Jan's tick
+click 1016x693 27 158   # Nowak Ewa's
+click 1016x693 136 658  # Drukuj protokół
+dialog 1016x693         # where to keep it as PDF
+xdotool key ctrl+a
+typed "$work/home/protokol.pdf"
+keys Return
+dialog 1016x693
+keys Return  # "Protokół wysłano do drukarki. Zapisano go w pliku …"
+click 1016x693 392 658  # Drukuj zaświadczenia
+dialog 1016x693
+keys Return  # "Wydrukowano zaświadczenia: …"
+shot 1016x693 dzien-egzaminu-4-klasa.png
+keys Escape
+ended
+
+[[ -f $work/home/protokol.pdf ]] || fail "the exam record was not kept as PDF"
+record=$(pdftotext -layout "$work/home/protokol.pdf" -)
+grep -q "PROTOKÓŁ EGZAMINU TEORETYCZNEGO" <<<"$record" || fail "the kept file is no exam record: $record"
+for line in "Kowalski Jan.*zaliczony" "Nowak Ewa.*zaliczony" "Wróbel Zuzanna.*niezaliczony"; do
+  grep -q "$line" <<<"$record" || fail "the record lacks '$line': $record"
+done
+grep "Kowalski Jan\|Nowak Ewa" <<<"$record" | grep -q niezaliczony && fail "a pupil who passed is recorded failed: $record"
+echo "ok: the record names the three pupils with their verdicts"
+cups_jobs "$stamp" 3
+echo "ok: the exam record and two certificates printed to ${jobs[*]}"
