@@ -5,10 +5,11 @@
 #  2. the teacher (--nauczyciel) logs in and imports the class list, a Windows-1250 CSV, by
 #     the file dialog;
 #  3. three pupils sit exams one after another, each choosing class and name on "Kto pisze
-#     egzamin?": two answer every question right, one every question wrong;
+#     egzamin?": two answer every question right, one every question wrong; a fourth, not on
+#     the list, sits one while the class database is away, and sends it again once it is back;
 #  4. the teacher prints the exam record (to the default printer and as a PDF file) and the
 #     certificates of two pupils ticked in the table, to the cups-pdf queue.
-# The record kept as PDF must name the three pupils with their verdicts, and the queue must
+# The record kept as PDF must name the four pupils with their verdicts, and the queue must
 # give three jobs. The walk's bank is the shipped one with every key set to A, so the script
 # knows the right answers; the program cannot tell.
 # Usage: class_day.sh BUILD_DIR [SHOTS_DIR].  With SHOTS_DIR the screens are saved there as PNG.
@@ -160,35 +161,55 @@ click 1016x693 892 658
 ended
 echo "ok: the teacher imported the class list"
 
-# 3. Three pupils: the bicycle card, the moped card, the bicycle card again.
-sit() {  # NAME_POSITION TEST_BUTTON_X QUESTIONS ANSWER SCREENSHOTS(yes or "")
+# 3. Three pupils on the list: the bicycle card, the moped card, the bicycle card again. Then a
+#    fourth, not on the list, while the class database cannot be reached: class and name typed,
+#    the result kept waiting, and sent by "Wyślij ponownie" once it can be (the record below
+#    must hold it).
+exam_to_results() {  # TEST_BUTTON_X QUESTIONS ANSWER NAME_STEPS...
+  local button=$1 questions=$2 answer=$3
+  shift 3
   start
-  click 377x432 "$2" 111
+  click 377x432 "$button" 111
   need 440x262 "Kto pisze egzamin?"
   xdotool windowfocus --sync "$wid"
   click 440x262 287 71
   typed "5a"
   keys Tab
-  for _ in $(seq "$1"); do keys Down; done
-  [[ -n $5 ]] && shot 440x262 dzien-egzaminu-2-uczen.png
+  "$@"
+  [[ -z $chooser_shot ]] || { shot 440x262 "$chooser_shot"; chooser_shot=; }
   click 440x262 111 224
   need 1016x693 "the exam"
   sleep 0.5
-  for _ in $(seq "$3"); do keys "$4" Right; done
+  for _ in $(seq "$questions"); do keys "$answer" Right; done
   keys z
   dialog 1016x693 377x432
   keys shift+Tab space  # Tak
   need 890x500 "the results"
   sleep 1
-  [[ -n $5 ]] && shot 890x500 dzien-egzaminu-3-wynik.png
+}
+leave() {
   click 890x500 760 461
   click 377x432 305 407
   ended
 }
-sit 1 73 15 a yes
-sit 2 297 20 a ""
-sit 3 73 15 b ""
+listed() { for _ in $(seq "$1"); do keys Down; done; }
+chooser_shot=dzien-egzaminu-2-uczen.png
+exam_to_results 73 15 a listed 1
+shot 890x500 dzien-egzaminu-3-wynik.png
+leave
+exam_to_results 297 20 a listed 2
+leave
+exam_to_results 73 15 b listed 3
+leave
 echo "ok: three pupils sat their exams"
+
+mv "$results" "$results.away"
+exam_to_results 73 15 a typed "Lis Adam"
+shot 890x500 dzien-egzaminu-3-czeka.png
+mv "$results.away" "$results"
+click 890x500 648 400  # Wyślij ponownie
+leave
+echo "ok: a pupil not on the list sat an exam while the class database was away"
 
 # 4. The record and two certificates.
 stamp=$work/stamp
@@ -214,10 +235,10 @@ ended
 [[ -f $work/home/protokol.pdf ]] || fail "the exam record was not kept as PDF"
 record=$(pdftotext -layout "$work/home/protokol.pdf" -)
 grep -q "PROTOKÓŁ EGZAMINU TEORETYCZNEGO" <<<"$record" || fail "the kept file is no exam record: $record"
-for line in "Kowalski Jan.*zaliczony" "Nowak Ewa.*zaliczony" "Wróbel Zuzanna.*niezaliczony"; do
+for line in "Kowalski Jan.*zaliczony" "Nowak Ewa.*zaliczony" "Wróbel Zuzanna.*niezaliczony" "Lis Adam.*zaliczony"; do
   grep -q "$line" <<<"$record" || fail "the record lacks '$line': $record"
 done
-grep "Kowalski Jan\|Nowak Ewa" <<<"$record" | grep -q niezaliczony && fail "a pupil who passed is recorded failed: $record"
-echo "ok: the record names the three pupils with their verdicts"
+grep "Kowalski Jan\|Nowak Ewa\|Lis Adam" <<<"$record" | grep -q niezaliczony && fail "a pupil who passed is recorded failed: $record"
+echo "ok: the record names the four pupils with their verdicts"
 cups_jobs "$stamp" 3
 echo "ok: the exam record and two certificates printed to ${jobs[*]}"
