@@ -10,10 +10,12 @@
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,15 +71,15 @@ protected:
     }
 
     // One finished exam of the class sent as a pupil's computer sends it; `errors` of its 15
-    // bicycle questions wrong.
-    void sit(const QString& name, int errors, const QTime& at, int pupilId = 0)
+    // questions wrong.
+    void sit(const QString& name, int errors, const QTime& at, int pupilId = 0, exam::Card card = exam::Card::Bicycle)
     {
         school::ClassResult r;
         r.id = school::newResultId();
         r.pupilId = pupilId;
         r.className = QStringLiteral("4a");
         r.pupilName = name;
-        r.card = exam::Card::Bicycle;
+        r.card = card;
         r.when = QDateTime(kDay, at);
         r.questions = 15;
         r.errors = errors;
@@ -208,6 +211,42 @@ TEST_F(TeacherScreenTest, ImportShowsThePupilsWithTheirExams)
               "Zając Celina|07.07.2015|—|—|brak egzaminu|0\n"
               "Dudek Damian (spoza listy)||16.12.2026 09:45, rowerowa, 0 błędów|0 błędów (16.12.2026)|zaliczony|1");
     EXPECT_EQ(frm.datDzien->date(), kDay);
+}
+
+// Every title and every cell reads whole, with a row chosen: a moped exam's line, a best result
+// of two-digit errors with its date, and a long typed name, which wraps.
+TEST_F(TeacherScreenTest, EveryTitleAndCellReadsWhole)
+{
+    TestRun run(dir.filePath("BRAK-PYTAN.FDB"), settings);
+    TfrmNauczyciel frm(run.context(), teacher());
+    frm.show();
+    import(frm);
+    sit(QStringLiteral("Nowak Bartek"), 15, QTime(9, 0), listedId(QStringLiteral("Nowak Bartek")), exam::Card::Moped);
+    sit(QStringLiteral("Wróblewska-Konieczna Zuzanna Maria Katarzyna"), 12, QTime(9, 5));
+    frm.cboKlasaChange();
+    frm.tabUczniowie->selectRow(1);
+    QApplication::processEvents();
+
+    QTableWidget* t = frm.tabUczniowie;
+    QHeaderView* header = t->horizontalHeader();
+    const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    for (int c = 0; c < TfrmNauczyciel::Columns; ++c) {
+        const QString title = t->horizontalHeaderItem(c)->text();
+        QFont shown = header->font();
+        shown.setBold(header->highlightSections());  // a chosen row's titles are bold when highlighted
+        EXPECT_LE(QFontMetrics(shown).horizontalAdvance(title) + margin, header->sectionSize(c)) << title.toStdString();
+    }
+    ASSERT_EQ(t->rowCount(), 4);
+    const QFontMetrics fm(t->font());
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = TfrmNauczyciel::Uczen; c < TfrmNauczyciel::Columns; ++c) {
+            const QString text = t->item(r, c)->text();
+            const QRect cell = t->visualItemRect(t->item(r, c));
+            const QRect need = fm.boundingRect(QRect(0, 0, cell.width() - margin, 10'000), Qt::TextWordWrap, text);
+            EXPECT_LE(need.width(), cell.width() - margin) << text.toStdString();
+            EXPECT_LE(need.height(), cell.height()) << text.toStdString();
+        }
+    EXPECT_THAT(table(frm).toStdString(), HasSubstr("16.12.2026 09:00, motorowerowa, 15 błędów"));
 }
 
 class TeacherPrintTest : public TeacherScreenTest {
