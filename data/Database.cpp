@@ -781,6 +781,16 @@ bool Query::isNull(const QString& name) const
     return isNull(column(name));
 }
 
+QByteArrayView Query::inlineText(const Column& c) const
+{
+    const unsigned char* p = currentRow() + c.offset;
+    if (c.type == SQL_TEXT)
+        return QByteArrayView(reinterpret_cast<const char*>(p), c.length);
+    ISC_USHORT len;
+    std::memcpy(&len, p, sizeof len);
+    return QByteArrayView(reinterpret_cast<const char*>(p + sizeof len), len);
+}
+
 bool Query::isNull(const Column& c) const
 {
     short flag;
@@ -848,12 +858,8 @@ QByteArray Query::asBytes(const QString& name) const
     const unsigned char* p = currentRow() + c.offset;
     switch (c.type) {
         case SQL_TEXT:
-            return QByteArray(reinterpret_cast<const char*>(p), int(c.length));
-        case SQL_VARYING: {
-            ISC_USHORT len;
-            std::memcpy(&len, p, sizeof len);
-            return QByteArray(reinterpret_cast<const char*>(p + sizeof len), len);
-        }
+        case SQL_VARYING:
+            return inlineText(c).toByteArray();
         case SQL_BLOB: {
             ISC_QUAD id;
             std::memcpy(&id, p, sizeof id);
@@ -889,13 +895,8 @@ QString Query::asString(const QString& name) const
         return {};
     switch (c.type) {
         case SQL_TEXT:
-            return fromWin1250(QByteArrayView(reinterpret_cast<const char*>(currentRow() + c.offset), c.length));
-        case SQL_VARYING: {
-            const unsigned char* p = currentRow() + c.offset;
-            ISC_USHORT len;
-            std::memcpy(&len, p, sizeof len);
-            return fromWin1250(QByteArrayView(reinterpret_cast<const char*>(p + sizeof len), len));
-        }
+        case SQL_VARYING:
+            return fromWin1250(inlineText(c));
         case SQL_BLOB:
             return fromWin1250(asBytes(name));
         case SQL_SHORT:

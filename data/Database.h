@@ -212,6 +212,8 @@ private:
     void masterMoved();
     const Column& column(const QString& name) const;
     bool isNull(const Column& c) const;  // of the current row
+    // The bytes of a CHAR (SQL_TEXT) or VARCHAR (SQL_VARYING) column in the current row.
+    QByteArrayView inlineText(const Column& c) const;
     const unsigned char* currentRow() const;
     void requireRow(const QString& column) const;
 

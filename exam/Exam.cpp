@@ -13,6 +13,11 @@ int cardNumber(Card card)
     return card == Card::Bicycle ? 0 : 1;
 }
 
+QString cardWord(Card card)
+{
+    return card == Card::Bicycle ? QStringLiteral("rowerowa") : QStringLiteral("motorowerowa");
+}
+
 Card cardFromNumber(int number)
 {
     return number == 0 ? Card::Bicycle : Card::Moped;

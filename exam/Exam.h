@@ -17,6 +17,8 @@ namespace exam {
 enum class Card { Bicycle, Moped };
 int cardNumber(Card card);
 Card cardFromNumber(int number);  // 0 the bicycle card, every other value the moped card
+// The card in a table or a record: "rowerowa" or "motorowerowa".
+QString cardWord(Card card);
 
 // Questions of an exam of the card: 15 bicycle, 20 moped.
 int questionCount(Card card);

@@ -1,5 +1,7 @@
 #include "printout/Protocol.h"
 
+#include "exam/Exam.h"
+
 namespace printout {
 namespace {
 
@@ -35,7 +37,7 @@ QString protocolHtml(const Protocol& p)
         const ProtocolRow& r = p.rows[i];
         QString card, errors, verdict;
         if (r.result) {
-            card = r.result->card == 0 ? QStringLiteral("rowerowa") : QStringLiteral("motorowerowa");
+            card = exam::cardWord(exam::cardFromNumber(r.result->card));
             errors = QStringLiteral("%1 (dopuszczalne %2)").arg(r.result->errors).arg(r.result->allowedErrors);
             verdict = r.result->passed ? QStringLiteral("<b>zaliczony</b>") : QStringLiteral("niezaliczony");
             ++(r.result->passed ? passed : failed);

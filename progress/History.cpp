@@ -48,7 +48,7 @@ QString errorsText(int n)
 
 QString cardName(exam::Card card)
 {
-    return card == exam::Card::Bicycle ? QStringLiteral("Karta rowerowa") : QStringLiteral("Karta motorowerowa");
+    return QStringLiteral("Karta ") + exam::cardWord(card);
 }
 
 ExamRecord recordOf(const exam::Exam& finished)

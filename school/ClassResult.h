@@ -3,7 +3,6 @@
 #pragma once
 
 #include "progress/History.h"
-#include "progress/History.h"
 
 #include <QDateTime>
 #include <QString>

@@ -66,9 +66,9 @@ Submission submit(progress::Store& store, PupilLink& link, const ClassResult& re
     return s;
 }
 
-QString deliveryLine(const Submission& s)
+QString deliveryLine(Delivery delivery)
 {
-    switch (s.delivery) {
+    switch (delivery) {
         case Delivery::Recorded:
             return QStringLiteral("Wynik jest zapisany w wynikach klasy.");
         case Delivery::Waiting:

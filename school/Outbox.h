@@ -47,6 +47,6 @@ struct Submission {
 Submission submit(progress::Store& store, PupilLink& link, const ClassResult& result);
 
 // The one line for the results screen.
-QString deliveryLine(const Submission& submission);
+QString deliveryLine(Delivery delivery);
 
 }  // namespace school

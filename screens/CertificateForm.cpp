@@ -264,6 +264,7 @@ TfrmWydruk::TfrmWydruk(screens::Context& context, const exam::Exam& exam)
         connect(d, &QLineEdit::textChanged, this, [this] { ui::guard([this] { datDataChange(); }); });
     connect(imgWydruk, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgWydrukClick(); }); });
     connect(imgZakoncz, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgZakonczClick(); }); });
+    onEscape([this] { imgZakoncz->click(); });
     UstawWydruk();  // hidden until the data are complete, whatever happens on show
 }
 
@@ -398,12 +399,4 @@ void TfrmWydruk::imgWydrukClick()
 void TfrmWydruk::imgZakonczClick()
 {
     closeForm();
-}
-
-void TfrmWydruk::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
-        imgZakoncz->click();
-    else
-        ui::Form::keyPressEvent(e);
 }

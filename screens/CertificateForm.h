@@ -60,8 +60,6 @@ public:
 
 protected:
     void FormShow() override;
-    // Escape is Zakończ; Tab reaches Drukuj and Zakończ after the fields, Enter or Space press them.
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     screens::Context& context_;

@@ -126,6 +126,7 @@ TfrmPostepy::TfrmPostepy(screens::Context& context) : ui::Form(QSize(1016, 693))
     connect(imgWyczysc, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgWyczyscClick(); }); });
     connect(imgNauczyciel, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgNauczycielClick(); }); });
     connect(imgZakoncz, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgZakonczClick(); }); });
+    onEscape([this] { imgZakoncz->click(); });
 }
 
 void TfrmPostepy::FormShow()
@@ -151,8 +152,7 @@ void TfrmPostepy::WczytajPostepy()
     for (int r = 0; r < int(exams.size()); ++r) {
         const progress::ExamRecord& e = exams[size_t(r)];
         tabEgzaminy->setItem(r, 0, cell(e.when.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
-        tabEgzaminy->setItem(
-            r, 1, cell(e.card == exam::Card::Bicycle ? QStringLiteral("rowerowa") : QStringLiteral("motorowerowa")));
+        tabEgzaminy->setItem(r, 1, cell(exam::cardWord(e.card)));
         tabEgzaminy->setItem(r, 2, cell(QString::number(e.errors), Qt::white, Qt::AlignCenter));
         tabEgzaminy->setItem(
             r, 3,
@@ -213,12 +213,4 @@ void TfrmPostepy::imgNauczycielClick()
 void TfrmPostepy::imgZakonczClick()
 {
     closeForm();
-}
-
-void TfrmPostepy::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
-        imgZakoncz->click();
-    else
-        ui::Form::keyPressEvent(e);
 }

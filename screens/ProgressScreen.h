@@ -41,8 +41,6 @@ public:
 
 protected:
     void FormShow() override;
-    // Tab, Enter and Space work the buttons as on the start screen; Escape finishes.
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void WczytajPostepy();

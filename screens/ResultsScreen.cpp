@@ -254,12 +254,10 @@ void TfrmWyniki::ZapiszWynikKlasy()
 
 void TfrmWyniki::PokazWysylke(school::Delivery delivery)
 {
-    school::Submission s;
-    s.delivery = delivery;
     lblWynikKlasy->setColor(delivery == school::Delivery::Recorded  ? kLime
                             : delivery == school::Delivery::Waiting ? kWhite
                                                                     : kRed);
-    lblWynikKlasy->setText(school::deliveryLine(s));
+    lblWynikKlasy->setText(school::deliveryLine(delivery));
     lblWynikKlasy->setAccessibleName(lblWynikKlasy->text());
     lblWynikKlasy->show();
     imgWyslij->setVisible(delivery == school::Delivery::Waiting);

@@ -65,11 +65,6 @@ QString dateText(const QDate& date)
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString cardWord(exam::Card card)
-{
-    return card == exam::Card::Bicycle ? QStringLiteral("rowerowa") : QStringLiteral("motorowerowa");
-}
-
 // A class name as part of a suggested file name: letters, digits, '-' and '_' only.
 QString fileNamePart(const QString& text)
 {
@@ -121,6 +116,7 @@ TfrmLogowanie::TfrmLogowanie(const trasolin::Settings& settings) : ui::Form(QSiz
     connect(txtHaslo, &QLineEdit::returnPressed, this, [this] { ui::guard([this] { btnZalogujClick(); }); });
     connect(btnZaloguj, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZalogujClick(); }); });
     connect(btnAnuluj, &QPushButton::clicked, this, [this] { ui::guard([this] { btnAnulujClick(); }); });
+    onEscape([this] { btnAnuluj->click(); });
     txtHaslo->setFocus();
 }
 
@@ -147,14 +143,6 @@ void TfrmLogowanie::btnZalogujClick()
 void TfrmLogowanie::btnAnulujClick()
 {
     closeForm();
-}
-
-void TfrmLogowanie::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
-        btnAnuluj->click();
-    else
-        ui::Form::keyPressEvent(e);
 }
 
 TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink link)
@@ -231,6 +219,7 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
     connect(btnProtokol, &QPushButton::clicked, this, [this] { ui::guard([this] { btnProtokolClick(); }); });
     connect(btnZaswiadczenia, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZaswiadczeniaClick(); }); });
     connect(btnZakoncz, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZakonczClick(); }); });
+    onEscape([this] { btnZakoncz->click(); });
 }
 
 void TfrmNauczyciel::FormShow()
@@ -291,7 +280,7 @@ void TfrmNauczyciel::WczytajUczniow()
         tabUczniowie->setItem(row, Ostatni,
                               cell(latest ? QStringLiteral("%1, %2, %3")
                                                 .arg(latest->when.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                                                     cardWord(latest->card), progress::errorsText(latest->errors))
+                                                     exam::cardWord(latest->card), progress::errorsText(latest->errors))
                                           : QStringLiteral("—")));
         tabUczniowie->setItem(
             row, Najlepszy,
@@ -491,14 +480,6 @@ void TfrmNauczyciel::btnZaswiadczeniaClick()
 void TfrmNauczyciel::btnZakonczClick()
 {
     closeForm();
-}
-
-void TfrmNauczyciel::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
-        btnZakoncz->click();
-    else
-        ui::Form::keyPressEvent(e);
 }
 
 // Space ticks or unticks the pupil of the current row, whichever cell of it has the focus.

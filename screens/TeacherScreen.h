@@ -47,9 +47,6 @@ public:
     // The way in after a login that worked; none after Anuluj.
     std::optional<school::TeacherLink>& link() { return link_; }
 
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
     const trasolin::Settings& settings_;
     std::optional<school::TeacherLink> link_;
@@ -87,8 +84,6 @@ public:
 
 protected:
     void FormShow() override;
-    // Escape is Zakończ.
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

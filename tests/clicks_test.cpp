@@ -20,16 +20,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// A left click at a position of the form's window.
-void click(QWidget& form, QPoint pos)
-{
-    ASSERT_TRUE(form.isVisible());
-    QWindow* window = form.windowHandle();
-    ASSERT_NE(window, nullptr);
-    QTest::mouseMove(window, pos);
-    QTest::mouseClick(window, Qt::LeftButton, {}, pos);
-}
-
 // Centres of the controls, in window positions, as the screens are laid out.
 const QPoint kStartBicycleTest(73, 111), kStartMopedTest(297, 111), kStartEnd(305, 407);
 const QPoint kAnswer[3] = {{31, 554}, {31, 609}, {31, 664}};
@@ -84,16 +74,16 @@ TEST_F(ClicksTest, StartExamResultsAndReviewByWindowPositions)
     p.onNextModal([&](ui::Form& f) {  // the exam
         auto& exam = static_cast<TfrmTest&>(f);
         EXPECT_EQ(exam.lblOpis->text(), QStringLiteral("Zaznacz wszytkie prawidłowe odpowiedźi")) << "the moped card";
-        click(exam, kAnswer[2]);
-        click(exam, kAnswer[0]);
+        clickAt(exam, kAnswer[2]);
+        clickAt(exam, kAnswer[0]);
         EXPECT_EQ(exam.panel->marks(), QStringLiteral("AC"));
-        click(exam, kNext);
+        clickAt(exam, kNext);
         EXPECT_EQ(exam.NrPytania, 2);
-        click(exam, kAnswer[1]);
-        click(exam, kLast);
+        clickAt(exam, kAnswer[1]);
+        clickAt(exam, kLast);
         EXPECT_EQ(exam.NrPytania, 20);
-        click(exam, kPrevious);
-        click(exam, kFirst);
+        clickAt(exam, kPrevious);
+        clickAt(exam, kFirst);
         EXPECT_EQ(exam.NrPytania, 1);
         p.onNextModal([&](ui::Form& r) {  // the results
             auto& results = static_cast<TfrmWyniki&>(r);
@@ -101,27 +91,27 @@ TEST_F(ClicksTest, StartExamResultsAndReviewByWindowPositions)
             p.onNextModal([&](ui::Form& v) {  // the review of question 2
                 auto& review = static_cast<TfrmPrzeglad&>(v);
                 reviewedAt = review.NrPyt;
-                click(review, kAnswer[0]);  // read-only: nothing changes
+                clickAt(review, kAnswer[0]);  // read-only: nothing changes
                 reviewShows = review.panel->marks();
-                click(review, kNext);
+                clickAt(review, kNext);
                 reviewMovedTo = review.NrPyt;
-                click(review, kPrevious);  // question 2 read again from the exam
+                clickAt(review, kPrevious);  // question 2 read again from the exam
                 reviewMarks = review.panel->marks();
-                click(review, kFinish);
+                clickAt(review, kFinish);
                 EXPECT_TRUE(review.isClosed());
             });
-            click(results, resultsQuestion(2));
-            click(results, kResultsWww);
-            click(results, kResultsFinish);
+            clickAt(results, resultsQuestion(2));
+            clickAt(results, kResultsWww);
+            clickAt(results, kResultsFinish);
             EXPECT_TRUE(results.isClosed());
         });
-        click(exam, kFinish);
+        clickAt(exam, kFinish);
         EXPECT_TRUE(exam.isClosed());
     });
 
     TfrmStart start(run.context());
     start.show();
-    click(start, kStartMopedTest);
+    clickAt(start, kStartMopedTest);
     EXPECT_THAT(p.modalClasses, ElementsAre("TfrmTest", "TfrmWyniki", "TfrmPrzeglad"));
     const QStringList given = recordedAnswers(run);
     ASSERT_EQ(given.size(), 21);
@@ -138,9 +128,9 @@ TEST_F(ClicksTest, StartExamResultsAndReviewByWindowPositions)
     p.onNextModal([](ui::Form& f) {
         EXPECT_EQ(static_cast<TfrmTest&>(f).lblOpis->text(), QStringLiteral("Zaznacz jedną prawidłową odpowiedź"));
     });
-    click(start, kStartBicycleTest);
+    clickAt(start, kStartBicycleTest);
     EXPECT_EQ(p.modalClasses.size(), 4);
-    click(start, kStartEnd);
+    clickAt(start, kStartEnd);
     EXPECT_TRUE(start.isClosed());
 }
 

@@ -30,15 +30,6 @@ const QPoint kWhyLearning(679, 153), kWhyReview(679, 341);
 const QPoint kPicture(285, 216);  // the middle of the picture box, under the panel
 const QPoint kStartBicycleTest(73, 111);
 
-void click(QWidget& form, QPoint pos)
-{
-    ASSERT_TRUE(form.isVisible());
-    QWindow* window = form.windowHandle();
-    ASSERT_NE(window, nullptr);
-    QTest::mouseMove(window, pos);
-    QTest::mouseClick(window, Qt::LeftButton, {}, pos);
-}
-
 // Written as the builder writes a long one: nine lines at 500 px.
 const QString kLong = QStringLiteral(
     "Znak A-7 „ustąp pierwszeństwa” stoi przed skrzyżowaniem z drogą z pierwszeństwem. Rowerzysta musi "
@@ -139,38 +130,38 @@ TEST_F(ExplanationTest, LearningOffersItAfterTheCheckAndThePanelShowsTextAndSour
     learn(run, [&](TfrmNauka& frm) {
         screens::WhyButton& why = frm.Dlaczego;
         EXPECT_FALSE(why.imgDlaczego->isVisible()) << "shown before any check";
-        click(frm, kAnswer[0]);
+        clickAt(frm, kAnswer[0]);
         EXPECT_FALSE(why.imgDlaczego->isVisible()) << "shown on a mark";
-        click(frm, kWhyLearning);
+        clickAt(frm, kWhyLearning);
         EXPECT_EQ(shown(why), QString());
-        click(frm, kCheck);
+        clickAt(frm, kCheck);
         EXPECT_TRUE(why.imgDlaczego->isVisible());
         EXPECT_EQ(shown(why), QString()) << "opened by the check itself";
-        click(frm, kWhyLearning);
+        clickAt(frm, kWhyLearning);
         EXPECT_EQ(shown(why), QStringLiteral("Dlaczego?|") + kLong + QStringLiteral("|Podstawa prawna: PoRD art. 1"));
         EXPECT_EQ(why.pnlWyjasnienie->geometry(), frm.panel->imgObrazek->geometry());
         // Marking again and checking again are no move: the panel stays.
-        click(frm, kAnswer[1]);
-        click(frm, kCheck);
+        clickAt(frm, kAnswer[1]);
+        clickAt(frm, kCheck);
         EXPECT_EQ(frm.lblKomunikat->text(), QStringLiteral("BRAWO!!! To jest prawidłowa odpowiedź"));
         EXPECT_TRUE(why.isOpen());
-        click(frm, kPicture);  // the panel takes no clicks meant for nothing
+        clickAt(frm, kPicture);  // the panel takes no clicks meant for nothing
         EXPECT_TRUE(why.isOpen());
-        click(frm, kWhyLearning);
+        clickAt(frm, kWhyLearning);
         EXPECT_FALSE(why.isOpen()) << "a second press closes it";
 
-        click(frm, kNext);
+        clickAt(frm, kNext);
         EXPECT_FALSE(why.imgDlaczego->isVisible()) << "still offered on the next question";
-        click(frm, kAnswer[1]);
-        click(frm, kCheck);
-        click(frm, kWhyLearning);
+        clickAt(frm, kAnswer[1]);
+        clickAt(frm, kCheck);
+        clickAt(frm, kWhyLearning);
         EXPECT_EQ(shown(why), QStringLiteral("Dlaczego?|") + kShort + QStringLiteral("|Podstawa prawna: PoRD art. 1"));
 
-        click(frm, kNext);  // 103 has no explanation
-        click(frm, kAnswer[1]);
-        click(frm, kCheck);
+        clickAt(frm, kNext);  // 103 has no explanation
+        clickAt(frm, kAnswer[1]);
+        clickAt(frm, kCheck);
         EXPECT_FALSE(why.imgDlaczego->isVisible());
-        click(frm, kWhyLearning);
+        clickAt(frm, kWhyLearning);
         EXPECT_EQ(shown(why), QString());
         EXPECT_EQ(frm.lblKomunikat->text(), QStringLiteral("BRAWO!!! To jest prawidłowa odpowiedź"));
     });
@@ -186,15 +177,15 @@ TEST_F(ExplanationTest, ClosesOnTheNextMoveEscapeOrASecondPress)
         std::function<void(QWidget&)> act;
         bool reviewToo;  // the review has no categories
     } const cases[] = {
-        {"next", [](QWidget& f) { click(f, kNext); }, true},
+        {"next", [](QWidget& f) { clickAt(f, kNext); }, true},
         {"next and back",
          [](QWidget& f) {
-             click(f, kNext);
-             click(f, kPrevious);
+             clickAt(f, kNext);
+             clickAt(f, kPrevious);
          },
          true},
         {"key End", [](QWidget& f) { QTest::keyClick(&f, Qt::Key_End); }, true},
-        {"next category", [](QWidget& f) { click(f, kCategoryNext); }, false},
+        {"next category", [](QWidget& f) { clickAt(f, kCategoryNext); }, false},
         {"key Down: next category", [](QWidget& f) { QTest::keyClick(&f, Qt::Key_Down); }, false},
         {"Escape", [](QWidget& f) { QTest::keyClick(&f, Qt::Key_Escape); }, true},
         {"key D", [](QWidget& f) { QTest::keyClick(&f, Qt::Key_D); }, true},
@@ -203,7 +194,7 @@ TEST_F(ExplanationTest, ClosesOnTheNextMoveEscapeOrASecondPress)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         learn(run, [&](TfrmNauka& frm) {
-            click(frm, kAnswer[1]);
+            clickAt(frm, kAnswer[1]);
             QTest::keyClick(&frm, Qt::Key_Return);  // Sprawdź
             QTest::keyClick(&frm, Qt::Key_D);
             ASSERT_TRUE(frm.Dlaczego.isOpen());
@@ -241,7 +232,7 @@ TEST_F(ExplanationTest, ReviewShowsItForEveryExplainedQuestion)
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(why.imgDlaczego->isVisible(), offered[n - 1]);
-        click(frm, kWhyReview);
+        clickAt(frm, kWhyReview);
         EXPECT_EQ(why.isOpen(), offered[n - 1]);
         EXPECT_FALSE(frm.isClosed()) << "Zakończ pressed through the button's place";
         if (n == 2) {
@@ -249,7 +240,7 @@ TEST_F(ExplanationTest, ReviewShowsItForEveryExplainedQuestion)
                       QStringLiteral("Dlaczego?|") + kShort + QStringLiteral("|Podstawa prawna: PoRD art. 1"));
             EXPECT_EQ(frm.lblKomunikat->text(), QStringLiteral("Odpowiedź prawidłowa to B"));
         }
-        click(frm, kNext);
+        clickAt(frm, kNext);
     }
 
     QTest::keyClick(&frm, Qt::Key_Home);
@@ -264,7 +255,7 @@ TEST_F(ExplanationTest, ReviewShowsItForEveryExplainedQuestion)
               QStringLiteral("Podstawa prawna: PoRD art. 1"));
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(why.isOpen());
-    click(frm, kFinish);
+    clickAt(frm, kFinish);
     EXPECT_TRUE(frm.isClosed());
 }
 
@@ -297,9 +288,9 @@ TEST_F(ExplanationTest, NeverInTheExam)
         ran = true;
         auto& exam = static_cast<TfrmTest&>(f);
         for (int n = 1; n <= 3; ++n) {
-            click(exam, kAnswer[1]);
+            clickAt(exam, kAnswer[1]);
             QTest::keyClick(&exam, Qt::Key_D);
-            click(exam, kNext);
+            clickAt(exam, kNext);
         }
         EXPECT_TRUE(exam.findChildren<ui::ExplanationPanel*>().isEmpty());
         for (const QWidget* w : exam.findChildren<QWidget*>())
@@ -308,7 +299,7 @@ TEST_F(ExplanationTest, NeverInTheExam)
     });
     TfrmStart start(run.context());
     start.show();
-    click(start, kStartBicycleTest);
+    clickAt(start, kStartBicycleTest);
     EXPECT_TRUE(ran);
 }
 
@@ -318,13 +309,13 @@ TEST_F(ExplanationTest, AnOlderBankOffersNoneAndReportsNothing)
 {
     TestRun run(older->path());
     learn(run, [&](TfrmNauka& frm) {
-        click(frm, kAnswer[0]);
-        click(frm, kCheck);
+        clickAt(frm, kAnswer[0]);
+        clickAt(frm, kCheck);
         EXPECT_EQ(frm.lblKomunikat->text(), QStringLiteral("NIESTETY!!! Prawidłowa odpowiedź to B"));
         EXPECT_FALSE(frm.Dlaczego.imgDlaczego->isVisible());
         QTest::keyClick(&frm, Qt::Key_D);
         EXPECT_FALSE(frm.Dlaczego.isOpen());
-        click(frm, kNext);
+        clickAt(frm, kNext);
         EXPECT_EQ(frm.NrRekordu, 2);
     });
     const exam::Exam e = finishedExam();
@@ -332,7 +323,7 @@ TEST_F(ExplanationTest, AnOlderBankOffersNoneAndReportsNothing)
     frm.show();
     for (int n = 1; n <= 3; ++n) {
         EXPECT_FALSE(frm.Dlaczego.imgDlaczego->isVisible()) << n;
-        click(frm, kNext);
+        clickAt(frm, kNext);
     }
     EXPECT_EQ(frm.NrPyt, 4);
     EXPECT_EQ(frm.lblKomunikat->text(), QStringLiteral("Odpowiedź prawidłowa to B"));

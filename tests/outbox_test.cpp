@@ -230,7 +230,7 @@ TEST_F(OutboxTest, AFinishedExamIsRecordedOrWaiting)
         if (c.delivery == school::Delivery::Recorded)
             recorded << r.id;
         EXPECT_EQ(s.report.reached, c.link == &link);
-        lines << school::deliveryLine(s);
+        lines << school::deliveryLine(s.delivery);
     }
     EXPECT_THAT(ids(classRecord()), testing::UnorderedElementsAreArray(recorded));
     EXPECT_EQ(store.waitingResults().size(), 1u);

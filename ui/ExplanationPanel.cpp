@@ -17,24 +17,9 @@ const QRect kCard(16, 16, 539, 400);
 constexpr int kMargin = 19, kTextWidth = 500, kTextTop = 58, kGap = 12;
 const QColor kCardTop(255, 252, 235), kCardBottom(255, 242, 196), kEdge(27, 58, 138);
 
-// The words of `text` on lines no wider than `width` in `font`, broken between words only.
 QString wrapped(const QString& text, const QFont& font, int width)
 {
-    const QFontMetrics fm(font);
-    QStringList lines;
-    QString line;
-    for (const QString& word : text.simplified().split(u' ', Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + u' ' + word;
-        if (!line.isEmpty() && fm.horizontalAdvance(longer) > width) {
-            lines << line;
-            line = word;
-        } else {
-            line = longer;
-        }
-    }
-    if (!line.isEmpty())
-        lines << line;
-    return lines.join(u'\n');
+    return wrapWords(text, font, width).join(u'\n');
 }
 
 // The height lines of `text` take in `font`, with a pixel of room per line for rounding.

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -39,6 +40,14 @@ bool Form::focusNextPrevChild(bool next)
         return true;
     }
     return QWidget::focusNextPrevChild(next);
+}
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    if (escape_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+        escape_();
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void Form::closeForm()

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace ui {
 
 class Form : public QWidget {
@@ -15,6 +17,10 @@ public:
     void closeForm();
     bool isClosed() const { return closed_; }
 
+    // What Escape (with no modifier) does on this screen: usually pressing its way out. Keys a
+    // screen handles itself come first; none set: Escape does nothing here.
+    void onEscape(std::function<void()> press) { escape_ = std::move(press); }
+
 signals:
     void closed();
 
@@ -22,12 +28,14 @@ protected:
     virtual void FormShow() {}
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     // The first Tab shows the focus frame where the focus already is; later ones move it.
     bool focusNextPrevChild(bool next) override;
 
 private:
     bool centred_ = false;
     bool closed_ = false;
+    std::function<void()> escape_;
 };
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -620,6 +621,25 @@ QPixmap scaledTo(const QPixmap& picture, QSize logical, qreal dpr)
     QPixmap scaled = picture.scaled(logical * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(dpr);
     return scaled;
+}
+
+QStringList wrapWords(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics fm(font);
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.simplified().split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
 }
 
 QFont designFont(const QString& family, int pixelHeight, bool bold, bool italic, bool underline)

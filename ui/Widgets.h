@@ -5,6 +5,7 @@
 #include "ui/RunPicture.h"
 
 #include <QPixmap>
+#include <QStringList>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -200,6 +201,10 @@ QPixmap scaledTo(const QPixmap& picture, QSize logical, qreal dpr);
 QFont designFont(const QString& family, int pixelHeight, bool bold = false, bool italic = false,
                  bool underline = false);
 void installFontSubstitutes();
+
+// The words of `text` on lines no wider than `width` in `font`, filled greedily and broken
+// between words only (a single word wider than that keeps a line of its own).
+QStringList wrapWords(const QString& text, const QFont& font, int width);
 
 // 0x00BBGGRR -> QColor
 QColor fromTColor(std::uint32_t c);

@@ -85,11 +85,9 @@ ended() {
 }
 # Waits for a visible window of the program with that client size; its id goes to `wid`.
 need() {
-  local id
   for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      [[ $(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p') == "$1" ]] && { wid=$id; return; }
-    done
+    wid=$(window_of_size "$1" --pid "$pid")
+    [[ -n $wid ]] && return
     kill -0 "$pid" 2>/dev/null || fail "the program ended before $2"
     sleep 0.2
   done
@@ -101,16 +99,13 @@ last_dialog=
 dialog() {
   local id size
   for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      [[ $id != "$last_dialog" ]] || continue
-      size=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')
-      if [[ -n $size && " $* " != *" $size "* ]]; then
-        last_dialog=$id
-        xdotool windowfocus --sync "$id" 2>/dev/null
-        sleep 0.3
-        return
-      fi
-    done
+    while read -r id size; do
+      [[ $id != "$last_dialog" && -n $size && " $* " != *" $size "* ]] || continue
+      last_dialog=$id
+      xdotool windowfocus --sync "$id" 2>/dev/null
+      sleep 0.3
+      return
+    done < <(visible_windows --pid "$pid")
     kill -0 "$pid" 2>/dev/null || fail "the program ended while a dialog was awaited"
     sleep 0.2
   done

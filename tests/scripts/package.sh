@@ -103,13 +103,7 @@ exec_cmd=$(sed -n 's/^Exec=//p' "$desktop")
   >"$work/app.log" 2>&1 &
 apid=$!
 
-window() {  # a visible window of client size $1 on the private display
-  local id
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [[ $(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p') == "$1" ]] && { echo "$id"; return 0; }
-  done
-  return 0  # none (yet): empty output
-}
+window() { window_of_size "$1" --name ''; }  # a visible window of client size $1 on the private display
 await() {  # waits up to $3 tenths of a second (default 300)
   local id
   for _ in $(seq "${3:-300}"); do

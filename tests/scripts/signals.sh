@@ -35,18 +35,8 @@ xserver_start "$work" || { echo "FAIL: no private X server"; exit 1; }
 
 fail() { echo "FAIL: $*"; [[ -s $work/out.log ]] && sed 's/^/  program: /' "$work/out.log"; exit 1; }
 
-windows() {  # "WxH" of every visible window of the program, one a line
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p'
-  done
-}
-window() {  # the id of the visible window of that size
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [[ $(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p') == "$1" ]] && { echo "$id"; return; }
-  done
-}
+windows() { visible_windows --pid "$pid" | cut -d' ' -f2; }  # "WxH" of every visible window of the program
+window() { window_of_size "$1" --pid "$pid"; }                # the id of the visible window of that size
 await() {  # waits up to 15 s for a window of that size, then for the screen to settle
   for _ in $(seq 75); do [[ -n $(window "$1") ]] && { sleep 0.3; return; }; sleep 0.2; done
   fail "no $1 window ($2); windows: $(windows | tr '\n' ' ')"

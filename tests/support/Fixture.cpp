@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 TempBank::TempBank(db::TextColumns columns)
 {
@@ -134,4 +137,13 @@ QString shippedBank()
 void TrasolinTest::SetUp()
 {
     testPlatform() = RecordingPlatform{};
+}
+
+void clickAt(QWidget& form, QPoint pos)
+{
+    ASSERT_TRUE(form.isVisible());
+    QWindow* window = form.windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseMove(window, pos);
+    QTest::mouseClick(window, Qt::LeftButton, {}, pos);
 }

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,6 +18,8 @@
 
 #include <memory>
 #include <optional>
+
+class QWidget;
 
 // A new database in a temporary folder, with the program's tables (texts in character set
 // NONE unless asked otherwise). Rows go in through writer(); finish() commits and detaches.
@@ -91,6 +94,10 @@ class TrasolinTest : public ::testing::Test {
 protected:
     void SetUp() override;
 };
+
+// A left click at a position of the form's window, as a pointer gives it: the window finds the
+// widget there (the pointer moves there first, so hovers happen too).
+void clickAt(QWidget& form, QPoint pos);
 
 // Readable QStrings in test failures.
 inline void PrintTo(const QString& s, std::ostream* os)

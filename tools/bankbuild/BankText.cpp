@@ -3,6 +3,7 @@
 #include "data/DbWriter.h"
 #include "data/Jpeg.h"
 #include "data/Win1250.h"
+#include "ui/Widgets.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,21 +257,9 @@ QImage renderPicture(const QString& svgPath)
 
 QString wrapText(const QString& text, int pixelHeight, int width, int maxLines)
 {
-    const QFontMetrics fm(screenFont(pixelHeight));
-    const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
-    QStringList lines;
-    QString current;
-    for (const QString& w : words) {
-        const QString candidate = current.isEmpty() ? w : current + u' ' + w;
-        if (current.isEmpty() || fm.horizontalAdvance(candidate) <= width) {
-            current = candidate;
-        } else {
-            lines << current;
-            current = w;
-        }
-    }
-    if (!current.isEmpty())
-        lines << current;
+    const QFont font = screenFont(pixelHeight);
+    const QFontMetrics fm(font);
+    const QStringList lines = ui::wrapWords(text, font, width);
     for (const QString& l : lines)
         if (fm.horizontalAdvance(l) > width)
             return {};

@@ -10,6 +10,9 @@
 #                            a killed subshell would run the caller's EXIT trap.
 #   main_shell               true only in the script's own shell: an EXIT trap starts with
 #                            `main_shell || return 0`, so a subshell that ends never runs it.
+#   visible_windows ARGS...  "ID WxH" (the client size) of every visible window that
+#                            `xdotool search ARGS` finds (--pid PID, --name ''), one a line.
+#   window_of_size WxH ARGS... the id of such a window of that size; nothing when none is.
 # Needs Xvfb and xdotool (scripts/deps.sh).
 
 xserver_pid=
@@ -64,4 +67,17 @@ end_within() {
   if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
   ended_rc=0
   wait "$pid" 2>/dev/null || ended_rc=$?
+}
+
+visible_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible "$@" 2>/dev/null); do
+    echo "$id $(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')"
+  done
+}
+
+window_of_size() {
+  local size=$1
+  shift
+  visible_windows "$@" | awk -v size="$size" '$2 == size && !found { print $1; found = 1 }'
 }
