@@ -230,7 +230,7 @@ void DbWriter::createExplanations()
 {
     execute(
         QStringLiteral("CREATE TABLE wyjasnienia (pyt_id INTEGER NOT NULL PRIMARY KEY,"
-                       " wyjasnienie VARCHAR(2000) CHARACTER SET NONE, podstawa VARCHAR(400) CHARACTER SET NONE)"));
+                       " wyjasnienie VARCHAR(2000) CHARACTER SET NONE, podstawa VARCHAR(1000) CHARACTER SET NONE)"));
     execute(QStringLiteral("GRANT SELECT ON wyjasnienia TO PUBLIC"));
     commit();
 }

@@ -452,17 +452,6 @@ QString pupilSource(const QString& zrodlo)
     return parts.join(QStringLiteral("; "));
 }
 
-QStringList readUnconfirmedList(const QString& path)
-{
-    QStringList list;
-    QList<int> lines;
-    Problems problems;
-    readUnconfirmed(path, list, lines, problems);
-    if (!problems.lines.isEmpty())
-        throw BankError(problems.lines.join(u'\n').toStdString());
-    return list;
-}
-
 Bank readBank(const QString& dirPath)
 {
     Bank bank;

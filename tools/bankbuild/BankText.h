@@ -74,13 +74,10 @@ QList<Citation> citations(const QString& zrodlo);
 // for teachers and stays in the bank text.
 QString pupilSource(const QString& zrodlo);
 
-// The provisions the ledger lists as unconfirmed (bank/niepotwierdzone.txt: one citation without
-// its note a line, '#' comments), e.g. "Rozp. znaki § 10 ust. 6". Throws BankError naming a line
-// that is not such a citation; a missing file lists none.
-QStringList readUnconfirmedList(const QString& path);
 
-// Reads and checks the bank folder; throws BankError listing every problem. A citation must carry
-// the mark exactly when niepotwierdzone.txt lists its provision.
+// Reads and checks the bank folder; throws BankError listing every problem. A citation carries the
+// mark exactly when niepotwierdzone.txt (the ledger's provisions in doubt, one a line as a citation
+// without its note, '#' comments; none when the file is missing) lists its provision.
 Bank readBank(const QString& dir);
 
 // Breaks the text into lines that fit the width in the font ("MS Sans Serif" at the given pixel
