@@ -247,12 +247,16 @@ const QByteArray kGoodRecord =
     "id: 5\nkarta: R\ngrupa: 1\npytanie: Co oznacza znak?\na: Jedno.\nb: Drugie.\n"
     "c: Trzecie.\npoprawne: B\nobrazek: 7\nzrodlo: PoRD art. 4\nwyjasnienie: Bo tak.\n";
 
+// Also the doubts: the ledger's list of provisions in doubt (niepotwierdzone.txt) and the marks
+// in the records agree both ways, and no text the pupil reads speaks of a doubt.
 TEST(BankBuilder, RefusesBrokenRecordsNamingThem)
 {
+    const QByteArray head = "id: 9\nkarta: R\ngrupa: 1\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: A\n";
     struct Case {
         const char* name;
         QByteArray record;
         const char* expected;
+        QByteArray list = {};  // niepotwierdzone.txt, when there is one
     } const cases[] = {
         {"outside Windows-1250",
          "id: 9\nkarta: R\ngrupa: 1\npytanie: Что?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: x\n",
@@ -288,11 +292,32 @@ TEST(BankBuilder, RefusesBrokenRecordsNamingThem)
          "id: 9\nkarta: M\ngrupa: 1\npytanie: " + QByteArray(600, 'x').replace("xxxxx", "xxxx ")
              + "?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: x\n",
          "the question does not fit on 3 lines"},
+        {"listed, cited without the mark", head + "zrodlo: Rozp. znaki § 10 ust. 6 (znak A-24)\nwyjasnienie: Bo tak.\n",
+         "(id 9): 'Rozp. znaki § 10 ust. 6' is cited without (niepotwierdzone), but niepotwierdzone.txt lists it",
+         "# w wątpliwości\nRozp. znaki § 10 ust. 6\n"},
+        {"listed, one unmarked citation among others",
+         head + "zrodlo: Rozp. znaki § 10 ust. 6 (znak A-24) (niepotwierdzone); PoRD art. 4; Rozp. znaki § 10 ust. 6\n"
+                "wyjasnienie: Bo tak.\n",
+         "(id 9): 'Rozp. znaki § 10 ust. 6' is cited without (niepotwierdzone)", "Rozp. znaki § 10 ust. 6\n"},
+        {"marked, not listed", head + "zrodlo: PoRD art. 4; Rozp. znaki § 10 ust. 6 (niepotwierdzone)\nwyjasnienie: Bo tak.\n",
+         "(id 9): 'Rozp. znaki § 10 ust. 6' is marked (niepotwierdzone) but niepotwierdzone.txt does not list it"},
+        {"listed, cited by no record in doubt", head + "zrodlo: Rozp. znaki § 10 ust. 6 (niepotwierdzone)\nwyjasnienie: Bo tak.\n",
+         "niepotwierdzone.txt:3: no record cites 'Rozp. znaki § 5 ust. 1'",
+         "\nRozp. znaki § 10 ust. 6\nRozp. znaki § 5 ust. 1\n"},
+        {"a list line that is not one citation", head + "zrodlo: PoRD art. 4\nwyjasnienie: Bo tak.\n",
+         "niepotwierdzone.txt:1: 'Rozp. znaki § 10 ust. 6 (znak A-24)' is not one citation",
+         "Rozp. znaki § 10 ust. 6 (znak A-24)\n"},
+        {"the doubt in the explanation", head + "zrodlo: PoRD art. 4\nwyjasnienie: Numer przepisu jest Niepotwierdzony.\n",
+         "(id 9): a text the pupil reads speaks of a doubt"},
+        {"the doubt in a note", head + "zrodlo: PoRD art. 4 (numer niepotwierdzony)\nwyjasnienie: Bo tak.\n",
+         "(id 9): a text the pupil reads speaks of a doubt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BankFolder folder;
         folder.write("pytania/01.txt", kGoodRecord + "\n" + c.record);
+        if (!c.list.isEmpty())
+            folder.write("niepotwierdzone.txt", c.list);
         try {
             bank::readBank(folder.path());
             ADD_FAILURE() << "accepted";
@@ -444,54 +469,6 @@ TEST(BankBuilder, ShowsThePupilWhatIsCertainOfASource)
     };
     for (const Case& c : cases)
         EXPECT_EQ(bank::pupilSource(QString::fromUtf8(c.zrodlo)), c.shown) << c.zrodlo;
-}
-
-// The ledger's list of provisions in doubt (niepotwierdzone.txt) and the marks in the records
-// agree both ways, and no text the pupil reads speaks of a doubt.
-TEST(BankBuilder, RefusesADoubtTheLedgerAndTheRecordsDoNotAgreeOn)
-{
-    const QByteArray head = "id: 9\nkarta: R\ngrupa: 1\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: A\n";
-    struct Case {
-        const char* name;
-        QByteArray list;
-        QByteArray record;
-        const char* expected;
-    } const cases[] = {
-        {"listed, cited without the mark", "# w wątpliwości\nRozp. znaki § 10 ust. 6\n",
-         head + "zrodlo: Rozp. znaki § 10 ust. 6 (znak A-24)\nwyjasnienie: Bo tak.\n",
-         "(id 9): 'Rozp. znaki § 10 ust. 6' is cited without (niepotwierdzone), but niepotwierdzone.txt lists it"},
-        {"listed, one unmarked citation among others", "Rozp. znaki § 10 ust. 6\n",
-         head + "zrodlo: Rozp. znaki § 10 ust. 6 (znak A-24) (niepotwierdzone); PoRD art. 4; Rozp. znaki § 10 ust. 6\n"
-                "wyjasnienie: Bo tak.\n",
-         "(id 9): 'Rozp. znaki § 10 ust. 6' is cited without (niepotwierdzone)"},
-        {"marked, not listed", "",
-         head + "zrodlo: PoRD art. 4; Rozp. znaki § 10 ust. 6 (niepotwierdzone)\nwyjasnienie: Bo tak.\n",
-         "(id 9): 'Rozp. znaki § 10 ust. 6' is marked (niepotwierdzone) but niepotwierdzone.txt does not list it"},
-        {"listed, cited by no record in doubt", "\nRozp. znaki § 10 ust. 6\nRozp. znaki § 5 ust. 1\n",
-         head + "zrodlo: Rozp. znaki § 10 ust. 6 (niepotwierdzone)\nwyjasnienie: Bo tak.\n",
-         "niepotwierdzone.txt:3: no record cites 'Rozp. znaki § 5 ust. 1'"},
-        {"a list line that is not one citation", "Rozp. znaki § 10 ust. 6 (znak A-24)\n",
-         head + "zrodlo: PoRD art. 4\nwyjasnienie: Bo tak.\n",
-         "niepotwierdzone.txt:1: 'Rozp. znaki § 10 ust. 6 (znak A-24)' is not one citation"},
-        {"the doubt in the explanation", "",
-         head + "zrodlo: PoRD art. 4\nwyjasnienie: Numer przepisu jest Niepotwierdzony.\n",
-         "(id 9): a text the pupil reads speaks of a doubt"},
-        {"the doubt in a note", "", head + "zrodlo: PoRD art. 4 (numer niepotwierdzony)\nwyjasnienie: Bo tak.\n",
-         "(id 9): a text the pupil reads speaks of a doubt"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BankFolder folder;
-        folder.write("pytania/01.txt", kGoodRecord + "\n" + c.record);
-        if (!c.list.isEmpty())
-            folder.write("niepotwierdzone.txt", c.list);
-        try {
-            bank::readBank(folder.path());
-            ADD_FAILURE() << "accepted";
-        } catch (const bank::BankError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(c.expected));
-        }
-    }
 }
 
 // A doubt the ledger lists and the record marks builds: the question keeps the exact claim for
