@@ -401,7 +401,7 @@ void readUnconfirmed(const QString& path, QStringList& list, QList<int>& lines, 
         if (p.citations.size() != 1 || !p.citations.front().note.isEmpty() || p.citations.front().unconfirmed
             || p.citations.front().locator.isEmpty())
             problems.add(QStringLiteral("%1:%2").arg(name).arg(lineNo),
-                         QStringLiteral("'%1' is not one citation without a note, e.g. 'Rozp. znaki § 10 ust. 6'").arg(t));
+                         QStringLiteral("'%1' is not one citation without a note, e.g. 'Rozp. znaki § 6 ust. 2'").arg(t));
         else if (list.contains(t))
             problems.add(QStringLiteral("%1:%2").arg(name).arg(lineNo), QStringLiteral("'%1' is listed twice").arg(t));
         else {

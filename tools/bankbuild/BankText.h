@@ -41,8 +41,8 @@ struct Bank {
     QList<Picture> pictures;
 };
 
-// One citation of a source as written: "Rozp. znaki § 10 ust. 6 (znak A-24) (niepotwierdzone)"
-// is act "Rozp. znaki", locator "§ 10 ust. 6", note "znak A-24", unconfirmed. The named
+// One citation of a source as written: "Rozp. znaki § 6 ust. 2 (znak A-10) (niepotwierdzone)"
+// is act "Rozp. znaki", locator "§ 6 ust. 2", note "znak A-10", unconfirmed. The named
 // resuscitation guidelines are one citation whose act is the whole text.
 struct Citation {
     QString act;
@@ -70,7 +70,7 @@ QList<Citation> citations(const QString& zrodlo);
 
 // The source as the pupil reads it under "Dlaczego?": confirmed citations as written; one in
 // doubt by what is certain of it, the act's full name and the sign its note names
-// ("rozporządzenie w sprawie znaków i sygnałów drogowych, znak A-24"). The doubt itself is
+// ("rozporządzenie w sprawie znaków i sygnałów drogowych, znak A-10"). The doubt itself is
 // for teachers and stays in the bank text.
 QString pupilSource(const QString& zrodlo);
 
