@@ -16,7 +16,7 @@
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
+#include <QHash>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -142,6 +142,10 @@ TfrmPostepy::TfrmPostepy(screens::Context& context) : ui::Form(QSize(1016, 693))
     cboUczen->setFont(ui::designFont(QStringLiteral("Arial"), 15, true));
     cboUczen->setAccessibleName(QStringLiteral("Czyje egzaminy"));
     cboUczen->setMaxVisibleItems(15);
+    cboUczen->setStyleSheet(QStringLiteral("QComboBox { background: #0c2b74; color: white; border: 1px solid #3d6fd0;"
+                                           " padding: 2px 6px; }"
+                                           "QComboBox QAbstractItemView { background: #0c2b74; color: white;"
+                                           " selection-background-color: #3d6fd0; }"));
     cboUczen->setVisible(context_.classResults != nullptr);
     if (!cboUczen->isHidden())
         tabEgzaminy->setGeometry(20, 104, 396, 506);
@@ -191,15 +195,20 @@ void TfrmPostepy::UstawUczniow()
                            : exams_.empty()              ? QString()
                                                          : takerKey(exams_.front());
     QList<std::pair<QString, QString>> pupils;  // shown, key
+    QHash<QString, bool> listed;                // key: the name shown is the class list's
     bool unnamed = false;
-    QSet<QString> seen;
     for (const progress::ExamRecord& e : exams_) {
         const QString key = takerKey(e);
         unnamed = unnamed || key.isEmpty();
-        if (key.isEmpty() || seen.contains(key))
+        if (key.isEmpty() || (listed.contains(key) && (listed[key] || e.pupilId == 0)))
             continue;
-        seen.insert(key);
-        pupils.append({QStringLiteral("%1 (%2)").arg(e.pupilName.simplified(), e.className.simplified()), key});
+        // The latest spelling, or better the class list's.
+        const QString shown = QStringLiteral("%1 (%2)").arg(e.pupilName.simplified(), e.className.simplified());
+        if (listed.contains(key))
+            std::find_if(pupils.begin(), pupils.end(), [&](const auto& p) { return p.second == key; })->first = shown;
+        else
+            pupils.append({shown, key});
+        listed[key] = e.pupilId > 0;
     }
     std::stable_sort(pupils.begin(), pupils.end(),
                      [](const auto& a, const auto& b) { return school::polishBefore(a.first, b.first); });

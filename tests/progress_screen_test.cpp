@@ -340,7 +340,7 @@ TEST_F(ProgressScreenTest, ExportReportsAHistoryThatCannotBeRead)
 
 // Pupils sharing one account: with the class results, the screen shows one pupil's exams at a
 // time (first the pupil of the latest exam), their chart and their shares by category; the
-// exams nobody was asked about are a choice of their own. Without the class results, all of them.
+// exams nobody was asked about are a choice of their own; the pupils in Polish order. Without the class results, all of them.
 TEST_F(ProgressScreenTest, WithTheClassResultsEachPupilsOwnExams)
 {
     TempBank bank;
@@ -355,7 +355,8 @@ TEST_F(ProgressScreenTest, WithTheClassResultsEachPupilsOwnExams)
         SCOPED_TRACE(classResults);
         TestRun run(bank.path(), classResults ? withClass : trasolin::Settings::defaults());
         const QDateTime t(QDate(2026, 12, 14), QTime(8, 0));
-        auto sat = [&](const char* name, int errors, int minutes, std::vector<std::pair<int, bool>> answers) {
+        auto sat = [&](const char* name, int errors, int minutes, std::vector<std::pair<int, bool>> answers,
+                       int pupilId = 0) {
             progress::ExamRecord e;
             e.when = t.addSecs(60 * minutes);
             e.questions = 15;
@@ -367,11 +368,12 @@ TEST_F(ProgressScreenTest, WithTheClassResultsEachPupilsOwnExams)
             if (*name) {
                 e.className = QStringLiteral("4a");
                 e.pupilName = QString::fromUtf8(name);
+                e.pupilId = pupilId;
             }
             run->store().recordExam(e);
         };
         sat("", 9, 0, {{1, false}});
-        sat("Żak Ewa", 1, 1, {{1, true}, {4, false}});
+        sat("Żak Ewa", 1, 1, {{1, true}, {4, false}}, 12);
         sat("Dąb Jan", 5, 2, {{1, true}});
         sat("żak  ewa", 0, 3, {{4, true}});
 
@@ -391,7 +393,8 @@ TEST_F(ProgressScreenTest, WithTheClassResultsEachPupilsOwnExams)
         QStringList choices;
         for (int i = 0; i < frm.cboUczen->count(); ++i)
             choices << frm.cboUczen->itemText(i);
-        EXPECT_THAT(choices, ElementsAre("Dąb Jan (4a)", "żak ewa (4a)", "Egzaminy bez nazwiska ucznia"));
+        // Ewa typed her name once, in other letters: one pupil, named as the class list names her.
+        EXPECT_THAT(choices, ElementsAre("Dąb Jan (4a)", "Żak Ewa (4a)", "Egzaminy bez nazwiska ucznia"));
         EXPECT_EQ(frm.cboUczen->currentIndex(), 1);
         EXPECT_EQ(errors(), QStringLiteral("0 1"));
         EXPECT_EQ(frm.wykBledy->barCount(), 2);
