@@ -85,8 +85,7 @@ QDate parseDate(const QString& text)
 {
     // Day and month of one or two digits; a year of four digits as typed, or of two digits
     // read as 1950..2049; '.', '-' or '/' between them, the same one twice. Or the ISO form.
-    static const QRegularExpression dmy(
-        QStringLiteral("^([0-9]{1,2})([./-])([0-9]{1,2})\\2([0-9]{4}|[0-9]{2})$"));
+    static const QRegularExpression dmy(QStringLiteral("^([0-9]{1,2})([./-])([0-9]{1,2})\\2([0-9]{4}|[0-9]{2})$"));
     static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
     const QString t = text.trimmed();
     if (const QRegularExpressionMatch m = iso.match(t); m.hasMatch())

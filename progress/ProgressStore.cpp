@@ -334,10 +334,11 @@ void Store::recordExam(const ExamRecord& record)
                  db::Value::integer(exam::cardNumber(record.card)), db::Value::integer(a.pytId),
                  db::Value::text(a.given), db::Value::text(a.correct), db::Value::integer(a.right ? 1 : 0), when});
         if (named)
-            w.execute(QStringLiteral("insert into egzaminy_uczniowie (egz_id, klasa, uczen, uczen_id) values (?, ?, ?, ?)"),
-                      {db::Value::integer(id), db::Value::rawText(utf8Within(record.className, kTakerClassBytes)),
-                       db::Value::rawText(utf8Within(record.pupilName, kTakerNameBytes)),
-                       record.pupilId > 0 ? db::Value::integer(record.pupilId) : db::Value::null()});
+            w.execute(
+                QStringLiteral("insert into egzaminy_uczniowie (egz_id, klasa, uczen, uczen_id) values (?, ?, ?, ?)"),
+                {db::Value::integer(id), db::Value::rawText(utf8Within(record.className, kTakerClassBytes)),
+                 db::Value::rawText(utf8Within(record.pupilName, kTakerNameBytes)),
+                 record.pupilId > 0 ? db::Value::integer(record.pupilId) : db::Value::null()});
         w.commit();
     });
 }

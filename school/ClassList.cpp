@@ -4,8 +4,8 @@
 #include "data/Win1250.h"
 #include "printout/Certificate.h"
 
-#include <QRegularExpression>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <array>
@@ -67,7 +67,7 @@ QString rowsText(int n)
     const int tens = n % 100, ones = n % 10;
     const bool few = ones >= 2 && ones <= 4 && (tens < 12 || tens > 14);
     return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("wiersz")
-                                             : few   ? QStringLiteral("wiersze")
+                                              : few  ? QStringLiteral("wiersze")
                                                      : QStringLiteral("wierszy"));
 }
 
@@ -235,8 +235,9 @@ ClassList readClassList(const QByteArray& csv)
             utf8 = utf8 && !decoded.notUtf8.contains(l);
         if (!utf8) {
             list.problems << where
-                                 + QStringLiteral("nie jest zapisany w UTF-8 jak reszta pliku (zapisz plik ponownie "
-                                                  "jako UTF-8 albo popraw ten wiersz)");
+                                 + QStringLiteral(
+                                     "nie jest zapisany w UTF-8 jak reszta pliku (zapisz plik ponownie "
+                                     "jako UTF-8 albo popraw ten wiersz)");
             continue;
         }
         auto cell = [&](Field f) { return clean(row.cells.value(column[f])); };
@@ -256,8 +257,9 @@ ClassList readClassList(const QByteArray& csv)
                        {p.address, kAddressBytes, "adres"}};
         for (const auto& l : lengths)
             if (l.text.toUtf8().size() > l.bytes)
-                why << QStringLiteral("%1 %2 jest za długie: mieści się najwyżej %3 znaków, a polska litera liczy "
-                                      "się za dwa")
+                why << QStringLiteral(
+                           "%1 %2 jest za długie: mieści się najwyżej %3 znaków, a polska litera liczy "
+                           "się za dwa")
                            .arg(QString::fromUtf8(l.what), quote(l.text))
                            .arg(l.bytes);
         p.birthDate = cert::parseDate(cell(kBirthDate));

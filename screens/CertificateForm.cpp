@@ -87,7 +87,9 @@ SchoolFile readSchoolFile(const QString& path)
         case db::SmallFile::Outcome::Missing:
             return {};
         case db::SmallFile::Outcome::NotRegular:
-            return {{}, QStringLiteral("Plik danych szkoły „%1” nie jest zwykłym plikiem, więc go nie wczytano.").arg(path)};
+            return {
+                {},
+                QStringLiteral("Plik danych szkoły „%1” nie jest zwykłym plikiem, więc go nie wczytano.").arg(path)};
         case db::SmallFile::Outcome::TooBig:
             return {{},
                     QStringLiteral("Plik danych szkoły „%1” jest za duży (%2 KB, a może mieć najwyżej %3 KB), "
@@ -98,7 +100,8 @@ SchoolFile readSchoolFile(const QString& path)
         case db::SmallFile::Outcome::Failed:
             break;
     }
-    return {{}, QStringLiteral("Nie można odczytać pliku danych szkoły „%1”: %2.").arg(path, qt_error_string(file.error))};
+    return {{},
+            QStringLiteral("Nie można odczytać pliku danych szkoły „%1”: %2.").arg(path, qt_error_string(file.error))};
 }
 
 // The first `count` lines (ended by LF, CR LF or CR), whole however long they are.

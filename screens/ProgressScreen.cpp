@@ -11,12 +11,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QHash>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -142,10 +142,11 @@ TfrmPostepy::TfrmPostepy(screens::Context& context) : ui::Form(QSize(1016, 693))
     cboUczen->setFont(ui::designFont(QStringLiteral("Arial"), 15, true));
     cboUczen->setAccessibleName(QStringLiteral("Czyje egzaminy"));
     cboUczen->setMaxVisibleItems(15);
-    cboUczen->setStyleSheet(QStringLiteral("QComboBox { background: #0c2b74; color: white; border: 1px solid #3d6fd0;"
-                                           " padding: 2px 6px; }"
-                                           "QComboBox QAbstractItemView { background: #0c2b74; color: white;"
-                                           " selection-background-color: #3d6fd0; }"));
+    cboUczen->setStyleSheet(
+        QStringLiteral("QComboBox { background: #0c2b74; color: white; border: 1px solid #3d6fd0;"
+                       " padding: 2px 6px; }"
+                       "QComboBox QAbstractItemView { background: #0c2b74; color: white;"
+                       " selection-background-color: #3d6fd0; }"));
     cboUczen->setVisible(context_.classResults != nullptr);
     if (!cboUczen->isHidden())
         tabEgzaminy->setGeometry(20, 104, 396, 506);

@@ -156,11 +156,11 @@ TfrmWyniki::TfrmWyniki(screens::Context& context, const exam::Exam& exam, std::o
         setTabOrder(imgWyslij, imgWydruk);
         connect(imgWyslij, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgWyslijClick(); }); });
         // Under the verdict, so a wrong choice is seen.
-        lblUczen = label(this, QRect(16, 232, 337, 26), 14, true, kWhite,
-                         QStringLiteral("%1, klasa %2%3")
-                             .arg(taker_->name, taker_->className,
-                                  taker_->offList ? QStringLiteral(" (spoza listy)") : QString()),
-                         Qt::AlignHCenter);
+        lblUczen = label(
+            this, QRect(16, 232, 337, 26), 14, true, kWhite,
+            QStringLiteral("%1, klasa %2%3")
+                .arg(taker_->name, taker_->className, taker_->offList ? QStringLiteral(" (spoza listy)") : QString()),
+            Qt::AlignHCenter);
         lblUczen->setFitsText(true);
         lblUczen->setAccessibleName(QStringLiteral("Uczeń: %1").arg(lblUczen->text()));
     }

@@ -332,9 +332,10 @@ void TfrmNauczyciel::btnImportClick()
     }
     const school::ClassList& list = file.list;
     // A screenful of them named, the rest counted.
-    const QString problems = list.problems.isEmpty() ? QString()
-                                                     : QStringLiteral("\nPominięte wiersze:\n%1")
-                                                           .arg(school::problemLines(list.problems, 12));
+    const QString problems =
+        list.problems.isEmpty()
+            ? QString()
+            : QStringLiteral("\nPominięte wiersze:\n%1").arg(school::problemLines(list.problems, 12));
     if (list.pupils.empty()) {
         ui::platform().message(QStringLiteral("W pliku %1 nie ma żadnego ucznia, którego można wczytać; lista klasy %2 "
                                               "zostaje bez zmian.%3")

@@ -66,8 +66,9 @@ TEST(ClassList, NamesRowsItCannotReadAndKeepsTheOthers)
                                                           .toUtf8());
     EXPECT_EQ(names(l), QStringLiteral("Tom|Lis|2015-02-01|Gdańsk|M"));
     ASSERT_EQ(l.problems.size(), 4);
-    EXPECT_EQ(l.problems[0],
-              QStringLiteral("Wiersz 2: data urodzenia „31.02.2015” nie jest datą (dd.mm.rrrr, dd.mm.rr albo rrrr-mm-dd)"));
+    EXPECT_EQ(
+        l.problems[0],
+        QStringLiteral("Wiersz 2: data urodzenia „31.02.2015” nie jest datą (dd.mm.rrrr, dd.mm.rr albo rrrr-mm-dd)"));
     EXPECT_THAT(l.problems[1].toStdString(), HasSubstr("Wiersz 3: brak imienia lub nazwiska"));
     EXPECT_THAT(l.problems[2].toStdString(), HasSubstr("Wiersz 4: data urodzenia „1 lutego 2015”"));
     EXPECT_THAT(l.problems[3].toStdString(), HasSubstr("Wiersz 5: płeć „?”"));
@@ -96,17 +97,19 @@ TEST(ClassList, ARowThatCannotBeKeptIsNamedAndTheRestRead)
 {
     const QString fifty = QString(50, u'Ż');  // 100 bytes: what the record holds
     const QString address = QString(150, u'ł');
-    QByteArray csv = QStringLiteral("Imię;Nazwisko;Data urodzenia;Adres;Płeć\r\n"
-                                    "Zośka;Żółkiewska;03.05.2015;Łódź;K\r\n"
-                                    ";;;;\r\n"
-                                    "%1Ż;Nowak;03.05.2015;Łódź;K\r\n"
-                                    "Jan;Nowak;03.05.2015;%2ł;M\r\n")
+    QByteArray csv = QStringLiteral(
+                         "Imię;Nazwisko;Data urodzenia;Adres;Płeć\r\n"
+                         "Zośka;Żółkiewska;03.05.2015;Łódź;K\r\n"
+                         ";;;;\r\n"
+                         "%1Ż;Nowak;03.05.2015;Łódź;K\r\n"
+                         "Jan;Nowak;03.05.2015;%2ł;M\r\n")
                          .arg(fifty, address)
                          .toUtf8();
     csv += db::toWin1250(QStringLiteral("Łucja;Wąs;03.05.2015;Łódź;K\r\n"));
-    csv += QStringLiteral("zośka;ŻÓŁKIEWSKA;3.5.2015;Łódź;k\r\n"
-                          "%1;Nowak;03.05.2015;%2;M\r\n"
-                          "Zośka;Żółkiewska;04.05.2015;Łódź;K\r\n")
+    csv += QStringLiteral(
+               "zośka;ŻÓŁKIEWSKA;3.5.2015;Łódź;k\r\n"
+               "%1;Nowak;03.05.2015;%2;M\r\n"
+               "Zośka;Żółkiewska;04.05.2015;Łódź;K\r\n")
                .arg(fifty, address)
                .toUtf8();
     const school::ClassList l = school::readClassList(csv);
@@ -135,14 +138,12 @@ TEST(ClassList, ProblemLinesNameAFewAndCountTheRest)
     const struct {
         int more;
         const char* last;
-    } forms[] = {{0, "Wiersz 12: płeć „?” — wpisz K albo M"},
-                 {1, "… i jeszcze 1 wiersz (razem 13)."},
-                 {3, "… i jeszcze 3 wiersze (razem 15)."},
-                 {5, "… i jeszcze 5 wierszy (razem 17)."},
-                 {12, "… i jeszcze 12 wierszy (razem 24)."},
-                 {22, "… i jeszcze 22 wiersze (razem 34)."}};
+    } forms[] = {{0, "Wiersz 12: płeć „?” — wpisz K albo M"}, {1, "… i jeszcze 1 wiersz (razem 13)."},
+                 {3, "… i jeszcze 3 wiersze (razem 15)."},    {5, "… i jeszcze 5 wierszy (razem 17)."},
+                 {12, "… i jeszcze 12 wierszy (razem 24)."},  {22, "… i jeszcze 22 wiersze (razem 34)."}};
     for (const auto& f : forms)
-        EXPECT_EQ(school::problemLines(problems.mid(0, 12 + f.more), 12).split(u'\n').last(), QString::fromUtf8(f.last));
+        EXPECT_EQ(school::problemLines(problems.mid(0, 12 + f.more), 12).split(u'\n').last(),
+                  QString::fromUtf8(f.last));
 }
 
 }  // namespace

@@ -278,16 +278,17 @@ TEST_F(TeacherScreenTest, EveryTitleAndCellReadsWhole)
 TEST_F(TeacherScreenTest, ImportKeepsWhatItCanInPolishOrder)
 {
     const QString longest = QString(50, u'Ź');  // 100 bytes
-    QByteArray csv = QStringLiteral("Nazwisko;Imię;Płeć;Data urodzenia;Adres\n"
-                                    "Żądło;Ola;K;1.1.15;Łódź\n"
-                                    "Zielińska;Ala;K;1.1.15;Łódź\n"
-                                    "Żak;Ewa;K;1.1.15;Łódź\n"
-                                    "Dziędziel;Jan;M;1.1.15;Łódź\n"
-                                    "Żółkiewska;Zośka;K;1.1.15;Łódź\n"
-                                    "Dąbrowska;Anna;K;1.1.15;Łódź\n"
-                                    "Łoś;%1Ź;M;1.1.15;Łódź\n"
-                                    "Łoś;%1;M;1.1.15;Łódź\n"
-                                    "Żak;Ewa;K;1.1.15;Łódź\n")
+    QByteArray csv = QStringLiteral(
+                         "Nazwisko;Imię;Płeć;Data urodzenia;Adres\n"
+                         "Żądło;Ola;K;1.1.15;Łódź\n"
+                         "Zielińska;Ala;K;1.1.15;Łódź\n"
+                         "Żak;Ewa;K;1.1.15;Łódź\n"
+                         "Dziędziel;Jan;M;1.1.15;Łódź\n"
+                         "Żółkiewska;Zośka;K;1.1.15;Łódź\n"
+                         "Dąbrowska;Anna;K;1.1.15;Łódź\n"
+                         "Łoś;%1Ź;M;1.1.15;Łódź\n"
+                         "Łoś;%1;M;1.1.15;Łódź\n"
+                         "Żak;Ewa;K;1.1.15;Łódź\n")
                          .arg(longest)
                          .toUtf8();
     csv += db::toWin1250(QStringLiteral("Ćwik;Łucja;K;1.1.15;Łódź\n"));
@@ -304,7 +305,7 @@ TEST_F(TeacherScreenTest, ImportKeepsWhatItCanInPolishOrder)
     QStringList order;
     for (const school::PupilExams& p : frm.pupils())
         order << p.name;
-    const QStringList expected = {"Dąbrowska Anna", "Dziędziel Jan", "Łoś " + longest, "Zielińska Ala",
+    const QStringList expected = {"Dąbrowska Anna", "Dziędziel Jan", "Łoś " + longest,  "Zielińska Ala",
                                   "Żak Ewa",        "Żądło Ola",     "Żółkiewska Zośka"};
     EXPECT_EQ(order, expected);
     for (int r = 0; r < frm.tabUczniowie->rowCount(); ++r)
