@@ -14,7 +14,7 @@ PACKAGES=(
   imagemagick
   xvfb xauth xdotool
   dbus-daemon at-spi2-core python3-pyatspi
-  cups printer-driver-cups-pdf unrtf poppler-utils
+  cups printer-driver-cups-pdf unrtf poppler-utils libcups2-dev
   clang libclang-rt-dev
   dpkg-dev lintian desktop-file-utils appstream
   firebird3.0-server
