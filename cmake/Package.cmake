@@ -56,9 +56,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.trasolin.pl/")
 # Libraries the program links are found by dpkg-shlibdeps; these it loads at run time: the
-# embedded Firebird engine (and its character sets) and the fonts the screens are drawn with.
+# embedded Firebird engine (and its character sets), the fonts the screens are drawn with and
+# Qt's Polish translation (its dialogs and buttons).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, fonts-liberation2, qt6-translations-l10n")
 # Reading aloud (Qt's speech library itself comes through dpkg-shlibdeps) needs the
 # speech-dispatcher service with a Polish voice; without it the program starts and works the same,
 # only silent, so the voice is recommended, not required.

@@ -37,7 +37,7 @@ version=$(dpkg-deb -f "$deb" Version)
 [[ $(basename "$deb") == "trasolin_${version}_amd64.deb" ]] || fail "package file name $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6widgets6 libqt6svg6 libfbclient2 firebird3.0-server-core libturbojpeg0 \
-  fonts-liberation2 libc6; do
+  fonts-liberation2 qt6-translations-l10n libc6; do
   [[ ",$depends," =~ [,\ ]$need[\ ,\(] ]] || fail "Depends lacks $need: $depends"
 done
 echo "ok: $(basename "$deb") depends on $depends"
