@@ -1,5 +1,6 @@
 #include "data/DbWriter.h"
 
+#include "data/AttachWatch.h"
 #include "data/Database.h"
 #include "data/FbEngine.h"
 #include "data/FbHandle.h"
@@ -40,6 +41,7 @@ FbHandle<IAttachment> attachWith(const ConnectionSettings& login, bool create, b
         if (isServerLocation(login.location))
             dpb->insertInt(&st.w, isc_dpb_connect_timeout, kConnectTimeoutSeconds);
         const QByteArray file = login.location.toLocal8Bit();
+        const AttachWatch watch(isServerLocation(login.location));  // a quit does not wait for the connect timeout
         if (create) {
             dpb->insertInt(&st.w, isc_dpb_page_size, 8192);
             dpb->insertInt(&st.w, isc_dpb_force_write, 0);  // built in one go: speed
