@@ -1,6 +1,7 @@
 # Installation and the Debian package (`make package`): the program and its read-only data
 # under /usr/lib/trasolin and /usr/share/trasolin, the `trasolin` command that starts it in the
-# data folder, the menu entry, the icon in the hicolor theme and the AppStream metainfo.
+# data folder (and `trasolin-dbprobe`, the database check, likewise), the menu entry, the icon
+# in the hicolor theme and the AppStream metainfo.
 set(APP_ID pl.trasolin.Trasolin)
 set(PKG_DIR ${CMAKE_BINARY_DIR}/packaging)
 
@@ -25,9 +26,13 @@ add_custom_command(OUTPUT ${PKG_DIR}/changelog.gz
   COMMAND ${GZIP_PROGRAM} -9 -n -c ${PKG_DIR}/changelog > ${PKG_DIR}/changelog.gz
   DEPENDS ${PKG_DIR}/changelog)
 add_custom_target(packagefiles ALL DEPENDS ${ICON_PNGS} ${PKG_DIR}/changelog.gz)
+add_dependencies(packagefiles dbprobe)  # `make package` builds what the package holds
 
 install(TARGETS trasolin RUNTIME DESTINATION lib/trasolin)
 install(PROGRAMS packaging/trasolin.sh DESTINATION bin RENAME trasolin)
+# The administrator's check of a question database (see the README), beside the program.
+install(TARGETS dbprobe RUNTIME DESTINATION lib/trasolin)
+install(PROGRAMS packaging/trasolin-dbprobe.sh DESTINATION bin RENAME trasolin-dbprobe)
 install(FILES ${RUN_DIR}/baza/WERTOLA.FDB DESTINATION share/trasolin/baza)
 install(FILES ${GRAFIKA_OUT} DESTINATION share/trasolin/Grafika)
 install(FILES packaging/${APP_ID}.desktop DESTINATION share/applications)
