@@ -95,14 +95,15 @@ fi
 lpadmin -p "$refusing" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 cupsreject "$refusing"
 lpstat -a "$refusing" | grep -q 'not accepting' || { echo "FAIL: $refusing still accepts jobs"; exit 1; }
-touch "$stamp"
-sleep 1
-out=$(PRINTER=$refusing LPDEST=$refusing "$probe")
-echo "$out"
-grep -q "^message=Nie można wydrukować zaświadczenia: drukarka „$refusing” nie przyjmuje" <<<"$out" ||
-  { echo "FAIL: no message that the printer refuses jobs"; exit 1; }
-grep -q '^closed=0$' <<<"$out" && grep -q '^nazwisko=Wójcik$' <<<"$out" ||
-  { echo "FAIL: the form closed or lost its data"; exit 1; }
+# The printout form on that queue: the message (a pattern) comes and the form keeps its data.
+refused_form() {
+  out=$(PRINTER=$refusing LPDEST=$refusing "$probe")
+  echo "$out"
+  grep -q "^message=$1" <<<"$out" || { echo "FAIL: no message '$1'"; exit 1; }
+  grep -q '^closed=0$' <<<"$out" && grep -q '^nazwisko=Wójcik$' <<<"$out" ||
+    { echo "FAIL: the form closed or lost its data"; exit 1; }
+}
+refused_form "Nie można wydrukować zaświadczenia: drukarka „$refusing” nie przyjmuje"
 out=$(PRINTER=$refusing LPDEST=$refusing PROBE_PDF=$record "$teacher")
 echo "$out"
 grep -q "^message=Nie można wydrukować protokołu: drukarka „$refusing” nie przyjmuje.* Zapisano go w pliku $record\.$" <<<"$out" ||
@@ -110,18 +111,11 @@ grep -q "^message=Nie można wydrukować protokołu: drukarka „$refusing” ni
 grep -q '^message=Nie wydrukowano żadnego zaświadczenia\. Nie można wydrukować zaświadczenia: drukarka' <<<"$out" ||
   { echo "FAIL: the certificates' refusal was not told"; exit 1; }
 ! grep -q 'Wydrukowano zaświadczenia\|wysłano do drukarki' <<<"$out" || { echo "FAIL: a refused job was reported as printed"; exit 1; }
-[[ -z $(find "$cups_user_home/PDF" /var/spool/cups-pdf -name '*.pdf' -newer "$stamp" 2>/dev/null) ]] ||
-  echo "note: PDFs appeared meanwhile (another user's jobs on the shared queue)"
 echo "ok: a queue that refuses jobs is told as such; the form keeps its data"
 
 # 6. The queue takes jobs again, but not from this user: the refusal comes only when the job is
 #    handed over, and is told all the same.
 cupsaccept "$refusing"
 lpadmin -p "$refusing" -u "deny:$(id -un)"
-out=$(PRINTER=$refusing LPDEST=$refusing "$probe")
-echo "$out"
-grep -q "^message=Drukarka „$refusing” nie przyjęła wydruku zaświadczenia: " <<<"$out" ||
-  { echo "FAIL: no message that the printer refused the job"; exit 1; }
-grep -q '^closed=0$' <<<"$out" && grep -q '^nazwisko=Wójcik$' <<<"$out" ||
-  { echo "FAIL: the form closed or lost its data"; exit 1; }
+refused_form "Drukarka „$refusing” nie przyjęła wydruku zaświadczenia: "
 echo "ok: a job the queue refuses is told as such; the form keeps its data"
