@@ -207,7 +207,7 @@ TEST_F(ProgressTest, MistakesSelectActiveBankQuestionsByNumber)
     TempBank bank;
     bank.group(1, QStringLiteral("Znaki"), 3);
     for (int id = 1; id <= 2000; ++id) {
-        db::QuestionRow q;
+        bank::QuestionRow q;
         q.pytId = id;
         q.pytNr = 3000 - id;  // numbers run the other way round
         q.grId = 1;

@@ -1,7 +1,7 @@
 // The start screen: its layout and colours, the exam and learning starts, the end button, and
 // the general error report that keeps every handler's error inside the event loop.
 #include "app/StartScreen.h"
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "screens/ExamScreen.h"
 #include "screens/LearningScreen.h"
 #include "screens/ProgressLog.h"
@@ -182,7 +182,7 @@ TEST_F(StartScreenTest, LearningStartFailures)
     {
         const QString path = dir.filePath("ZLA.FDB");
         {
-            db::DbWriter w(path);
+            db::ReadWriteConnection w(path, db::ReadWriteConnection::Mode::Create);
             w.execute("CREATE TABLE pytania (pyt_id INTEGER)");
             w.finish(false);
         }

@@ -1,8 +1,8 @@
 #include "tools/bankbuild/BankText.h"
 
-#include "data/DbWriter.h"
 #include "data/Jpeg.h"
 #include "data/Win1250.h"
+#include "tools/bankbuild/BankWriter.h"
 #include "ui/Widgets.h"
 
 #include <QDir>
@@ -413,7 +413,7 @@ void writeBank(const Bank& bank, const QString& outPath)
     const QString tmpPath = outPath + QStringLiteral(".new");
     QFile::remove(tmpPath);
     {
-        db::DbWriter w(tmpPath);
+        BankWriter w(tmpPath);
         w.createSchema();
         w.createExplanations();
         for (const Group& g : bank.groups)
@@ -421,7 +421,7 @@ void writeBank(const Bank& bank, const QString& outPath)
         for (const Picture& p : bank.pictures)
             w.addPicture(p.id, db::encodeJpeg(renderPicture(p.file)));
         for (const Question& q : bank.questions) {
-            db::QuestionRow row;
+            QuestionRow row;
             row.pytId = q.id;
             row.pytNr = q.nr;
             row.kat = q.karta;
