@@ -5,7 +5,9 @@
 #include "screens/LearningScreen.h"
 #include "screens/ProgressScreen.h"
 #include "screens/PupilChooser.h"
+#include "ui/Accessibility.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 

@@ -4,7 +4,9 @@
 #include "data/Settings.h"
 #include "screens/ProgressLog.h"
 #include "screens/TeacherScreen.h"
+#include "ui/Accessibility.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 

@@ -1,6 +1,7 @@
 #include "screens/PupilChooser.h"
 
 #include "screens/FormLook.h"
+#include "ui/Accessibility.h"
 #include "ui/ErrorReport.h"
 #include "ui/WordButton.h"
 

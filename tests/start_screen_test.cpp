@@ -8,6 +8,7 @@
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/QuestionPanel.h"
 

@@ -3,7 +3,7 @@
 #include "data/Jpeg.h"
 #include "data/Win1250.h"
 #include "tools/bankbuild/BankWriter.h"
-#include "ui/Widgets.h"
+#include "ui/Drawing.h"
 
 #include <QDir>
 #include <QFile>
