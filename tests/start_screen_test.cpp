@@ -79,6 +79,19 @@ TEST_F(StartScreenTest, PictureButtonsHoverPressAndClickOnReleaseOverThem)
     QTest::mousePress(&btn, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(&btn, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicks, 1);
+    // Held down and moved off it: neither pressed nor under the pointer; back over it, pressed.
+    auto dragTo = [&](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, btn.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&btn, &move);
+    };
+    QTest::mousePress(&btn, Qt::LeftButton, {}, QPoint(10, 10));
+    dragTo({500, 10});
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Normal);
+    dragTo({20, 20});
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Pressed);
+    QTest::mouseRelease(&btn, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Hover);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&btn, &leave);
     EXPECT_EQ(btn.state(), ui::PictureButton::State::Normal);

@@ -2,7 +2,6 @@
 
 #include "ui/FixedLabel.h"
 #include "ui/PictureBox.h"
-#include "ui/PictureButton.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -10,17 +9,6 @@
 namespace ui {
 
 namespace {
-
-class AccessibleButton : public QAccessibleWidget {
-public:
-    explicit AccessibleButton(PictureButton* b) : QAccessibleWidget(b, QAccessible::Button) {}
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            static_cast<PictureButton*>(widget())->click();
-    }
-};
 
 class AccessibleMark : public QAccessibleWidget {
 public:
@@ -102,8 +90,6 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
         return new AccessibleContainer(static_cast<QWidget*>(object), QAccessible::Client);
     if (auto* l = qobject_cast<FixedLabel*>(object))
         return new AccessibleLabel(l);
-    if (auto* b = qobject_cast<PictureButton*>(object))
-        return new AccessibleButton(b);
     if (auto* box = qobject_cast<PictureBox*>(object)) {
         if (box->isCheckable())
             return new AccessibleMark(box);

@@ -3,7 +3,8 @@
 
 namespace ui {
 
-// Screen readers: picture buttons are buttons that can be pressed, answer boxes check boxes.
+// Screen readers: answer boxes are check boxes, labels static text, pictures that mean nothing
+// are not listed. (Picture buttons are Qt's own buttons.)
 void installAccessibility();
 
 }  // namespace ui

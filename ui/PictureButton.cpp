@@ -11,10 +11,11 @@
 namespace ui {
 
 PictureButton::PictureButton(QWidget* parent, QRect geometry, QPixmap normal, QPixmap hover, QPixmap pressed)
-    : QWidget(parent)
+    : QAbstractButton(parent)
 {
     setGeometry(geometry);
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);  // only the screens used with Tab take it (setKeyboardFocusable)
     auto fit = [&](QPixmap& p) {
         if (!p.isNull() && p.deviceIndependentSize().toSize() != geometry.size())
             p = scaledTo(p, geometry.size(), p.devicePixelRatio());
@@ -27,17 +28,16 @@ PictureButton::PictureButton(QWidget* parent, QRect geometry, QPixmap normal, QP
     pictures_[2] = pressed;
 }
 
-void PictureButton::setState(State s)
+PictureButton::State PictureButton::state() const
 {
-    if (s == state_)
-        return;
-    state_ = s;
-    update();
+    if (isDown())
+        return State::Pressed;
+    return hovered_ ? State::Hover : State::Normal;
 }
 
 void PictureButton::paintEvent(QPaintEvent*)
 {
-    const QPixmap& p = pictures_[int(state_)];
+    const QPixmap& p = pictures_[int(state())];
     QPainter painter(this);
     if (!p.isNull())
         painter.drawPixmap(0, 0, p);
@@ -50,6 +50,35 @@ void PictureButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(QColor(255, 128, 0), 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
     }
+}
+
+void PictureButton::setHovered(bool hovered)
+{
+    if (hovered == hovered_)
+        return;
+    hovered_ = hovered;
+    update();
+}
+
+void PictureButton::enterEvent(QEnterEvent* e)
+{
+    setHovered(true);
+    QAbstractButton::enterEvent(e);
+}
+
+void PictureButton::leaveEvent(QEvent* e)
+{
+    setHovered(false);
+    QAbstractButton::leaveEvent(e);
+}
+
+// While the mouse button is held the pointer's leaving reaches the button only at the release;
+// the hover picture follows the pointer all the same.
+void PictureButton::mouseMoveEvent(QMouseEvent* e)
+{
+    QAbstractButton::mouseMoveEvent(e);
+    if (e->buttons() & Qt::LeftButton)
+        setHovered(rect().contains(e->position().toPoint()));
 }
 
 void PictureButton::setKeyboardFocusable(bool focusable)
@@ -68,15 +97,18 @@ void PictureButton::focusInEvent(QFocusEvent* e)
     // The frame follows the keyboard: a window that merely became active shows none yet.
     if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
         frameShown_ = true;
-    update();
+    QAbstractButton::focusInEvent(e);
 }
 
-void PictureButton::focusOutEvent(QFocusEvent*)
+void PictureButton::focusOutEvent(QFocusEvent* e)
 {
     frameShown_ = false;
-    update();
+    QAbstractButton::focusOutEvent(e);
 }
 
+// Enter and Space press the button, Space as Qt's buttons take it (down while held, the click
+// on release); the first of them only shows where the focus is, since a press needs the frame
+// in sight. Other keys (the arrows too) go to the screen.
 void PictureButton::keyPressEvent(QKeyEvent* e)
 {
     const int k = e->key();
@@ -84,47 +116,19 @@ void PictureButton::keyPressEvent(QKeyEvent* e)
         QWidget::keyPressEvent(e);
         return;
     }
-    // The first key only shows where the focus is; a press needs the frame in sight.
-    if (!frameShown_) {
+    if (!frameShown_)
         showFocusFrame();
-        return;
-    }
-    click();
+    else if (k == Qt::Key_Space)
+        QAbstractButton::keyPressEvent(e);
+    else
+        click();
 }
 
-void PictureButton::enterEvent(QEnterEvent*)
+void PictureButton::hideEvent(QHideEvent* e)
 {
-    setState(down_ ? State::Pressed : State::Hover);
-}
-
-void PictureButton::leaveEvent(QEvent*)
-{
-    setState(State::Normal);
-}
-
-void PictureButton::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton)
-        return;
-    down_ = true;
-    setState(State::Pressed);
-}
-
-void PictureButton::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton || !down_)
-        return;
-    down_ = false;
-    const bool inside = rect().contains(e->position().toPoint());
-    setState(inside ? State::Hover : State::Normal);
-    if (inside)
-        emit clicked();
-}
-
-void PictureButton::hideEvent(QHideEvent*)
-{
-    down_ = false;
-    state_ = State::Normal;
+    hovered_ = false;
+    setDown(false);
+    QAbstractButton::hideEvent(e);
 }
 
 }  // namespace ui

@@ -1,48 +1,43 @@
 // A button of three pictures: normal, hover and pressed.
 #pragma once
 
+#include <QAbstractButton>
 #include <QPixmap>
-#include <QWidget>
 
 namespace ui {
 
-// A picture button: normal, hover (pointer over it) and pressed (mouse held down on it)
-// pictures, stretched to the button; it takes the click on release over it.
-class PictureButton : public QWidget {
+// Qt's own button (press, the click on release over it, focus, keys, what screen readers see)
+// drawn as three pictures stretched to it: normal, hover while the pointer is over it, and
+// pressed while the mouse button (or Space) holds it down.
+class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
     PictureButton(QWidget* parent, QRect geometry, QPixmap normal, QPixmap hover, QPixmap pressed);
 
     enum class State { Normal, Hover, Pressed };
-    State state() const { return state_; }
+    State state() const;
 
-    // What a click does, for the keyboard and screen readers: the clicked signal.
-    void click() { emit clicked(); }
     // Buttons of a screen used with Tab: they take focus by Tab and show a focus frame once the
     // keyboard is in use; Enter or Space then press the button that has it.
     void setKeyboardFocusable(bool focusable);
     bool focusFrameShown() const { return hasFocus() && frameShown_; }
     void showFocusFrame();
 
-signals:
-    void clicked();
-
 protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void hideEvent(QHideEvent*) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
-    void setState(State s);
+    void setHovered(bool hovered);
+
     QPixmap pictures_[3];
-    State state_ = State::Normal;
-    bool down_ = false;
+    bool hovered_ = false;
     bool frameShown_ = false;
 };
 
