@@ -134,6 +134,30 @@ TEST_F(StartScreenTest, ExamStartWritesTheCardKindFirstAndPutsEverythingBack)
     }
 }
 
+// However the exam's show ends, by an error too: the screen is destroyed, then the pointer is
+// put back, and the error goes on to the handler's report.
+TEST_F(StartScreenTest, AnExamShowThatFailsStillPutsThePointerBack)
+{
+    TempBank bank;
+    bank.finish();
+    TestRun run(bank.path());
+    TfrmStart frm(run.context());
+    auto& p = testPlatform();
+    p.pointer = QPoint(40, 50);
+    QPointer<ui::Form> shown;
+    QPoint pointerAtDestruction;
+    p.onNextModal([&](ui::Form& f) {
+        shown = &f;
+        QObject::connect(&f, &QObject::destroyed, [&] { pointerAtDestruction = p.pointer; });
+        p.pointer = QPoint(700, 600);
+        throw std::runtime_error("Zepsuty egzamin");
+    });
+    EXPECT_THROW(frm.comRTestClick(), std::runtime_error);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(pointerAtDestruction, QPoint(700, 600)) << "the pointer went back before the screen went";
+    EXPECT_EQ(p.pointer, QPoint(40, 50));
+}
+
 // The start counts every question, retired ones too: a bank of retired questions still opens
 // the screen, whose show then selects the active ones (none here) and shows an empty screen.
 TEST_F(StartScreenTest, LearningStartShowsTheScreenWhenThereAreQuestions)
