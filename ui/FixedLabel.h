@@ -1,4 +1,8 @@
-// A label of the screens' own: fixed, transparent, without word wrap unless asked to fit its text.
+// A label of fixed size and position, transparent, without word wrap: line breaks in the
+// text start new lines, text sits at the top, and what runs past the edges is clipped. It draws
+// as a QLabel of the same font, alignment and colour does. The text is laid out once, when it is
+// set, and a new text repaints only where the old one and the new one are drawn, not the whole
+// rectangle and what lies below it.
 #pragma once
 
 #include <QStringList>
@@ -7,11 +11,6 @@
 
 namespace ui {
 
-// A label of fixed size and position, transparent, without word wrap: line breaks in the
-// text start new lines, text sits at the top, and what runs past the edges is clipped. It draws
-// as a QLabel of the same font, alignment and colour does. The text is laid out once, when it is
-// set, and a new text repaints only where the old one and the new one are drawn, not the whole
-// rectangle and what lies below it.
 class FixedLabel : public QWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-// A picture in a box, with what lies below it painted by the box where that saves painting.
+// A picture in a box. Transparent: where the picture has no pixels, what lies below shows.
 #pragma once
 
 #include "ui/RunPicture.h"
@@ -15,7 +15,6 @@ class JpegDecoder;
 
 namespace ui {
 
-// A picture in a box. Transparent: where the picture has no pixels, what lies below shows.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,6 @@
-// A button of three pictures: normal, hover and pressed.
+// The picture button: Qt's own button (press, the click on release over it, focus, keys, what
+// screen readers see) drawn as three pictures stretched to it: normal, hover while the pointer
+// is over it, and pressed while the mouse button (or Space) holds it down.
 #pragma once
 
 #include <QAbstractButton>
@@ -6,9 +8,6 @@
 
 namespace ui {
 
-// Qt's own button (press, the click on release over it, focus, keys, what screen readers see)
-// drawn as three pictures stretched to it: normal, hover while the pointer is over it, and
-// pressed while the mouse button (or Space) holds it down.
 class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
