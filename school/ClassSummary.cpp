@@ -1,6 +1,10 @@
 #include "school/ClassSummary.h"
 
+#include "school/PolishOrder.h"
+
 #include <QStringList>
+
+#include <algorithm>
 
 namespace school {
 namespace {
@@ -66,6 +70,9 @@ std::vector<PupilExams> pupilExams(const std::vector<ListedPupil>& classList, co
         }
         owner->exams.push_back(r);
     }
+    const auto byName = [](const PupilExams& a, const PupilExams& b) { return polishBefore(a.name, b.name); };
+    std::stable_sort(out.begin(), out.begin() + qsizetype(listed), byName);
+    std::stable_sort(out.begin() + qsizetype(listed), out.end(), byName);
     return out;
 }
 

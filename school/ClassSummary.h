@@ -28,9 +28,9 @@ struct PupilExams {
     const ClassResult* bestOn(const QDate& day) const;
 };
 
-// The class list in its order, each pupil with their results (matched by the list's id, or by
-// the name when the list was imported again since), then the names the list does not hold, in
-// the order of their first exam. Results are taken oldest first.
+// The class list in Polish alphabetical order, each pupil with their results (matched by the
+// list's id, or by the name when the list was imported again since), then the names the list
+// does not hold, in the same order. Results are taken oldest first.
 std::vector<PupilExams> pupilExams(const std::vector<ListedPupil>& classList, const std::vector<ClassResult>& results);
 
 // The stored result as a finished exam: its card, each question's letters, judged by the pass

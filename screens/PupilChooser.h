@@ -1,6 +1,7 @@
 // Who sits the exam, asked before a Test when the school keeps class results: the class, then
-// the pupil's name from the class list the teacher imported, or both typed when the class
-// results database cannot be reached or the class has no list. Dalej is offered once both are
+// the pupil's name from the class list the teacher imported (or typed beside it, kept as typed
+// and marked as not on the list), or both typed when the class results database cannot be
+// reached or the class has no list. Dalej is offered once both are
 // given; Anuluj (or Escape) leaves no one chosen, and no exam starts.
 #pragma once
 
@@ -24,7 +25,7 @@ public:
     explicit TfrmUczen(school::PupilLink& link);
 
     QComboBox* comKlasa;
-    QComboBox* comUczen;       // "Nazwisko Imię"
+    QComboBox* comUczen;       // "Nazwisko Imię", chosen from the class's list or typed
     ui::FixedLabel* lblUwaga;  // why the names are typed; empty while the lists are used
     ui::PictureButton* imgDalej;
     ui::PictureButton* imgAnuluj;
@@ -52,11 +53,13 @@ private:
     QString klasa() const;
     QString listed(const QString& className) const;  // the list's class of that name, or empty
     QString uczen() const;
+    int naLiscie() const;
 
     school::PupilLink& link_;
     bool reached_ = true;
     QStringList classes_;
     QString listedClass_;  // the class whose pupils comUczen lists; empty when names are typed
+    bool namesReady_ = false;
     std::vector<school::ListedPupil> pupils_;
     std::optional<school::ExamTaker> taker_;
 };

@@ -314,18 +314,28 @@ void TfrmNauczyciel::btnImportClick()
         ui::platform().message(QStringLiteral("Najpierw wpisz nazwę klasy w polu Klasa, potem zaimportuj jej listę."));
         return;
     }
+    if (className.toUtf8().size() > school::kClassNameBytes) {
+        ui::platform().message(QStringLiteral("Nazwa klasy „%1” jest za długa: mieści się najwyżej %2 znaków, a polska "
+                                              "litera liczy się za dwa.")
+                                   .arg(className)
+                                   .arg(school::kClassNameBytes));
+        return;
+    }
     const QString path = ui::platform().openFileName(QStringLiteral("Lista klasy %1").arg(className), QDir::homePath(),
                                                      QStringLiteral("Pliki CSV (*.csv *.txt);;Wszystkie pliki (*)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ui::platform().message(QStringLiteral("Nie można odczytać pliku %1: %2.").arg(path, file.errorString()));
+    const school::ClassListFile file = school::readClassListFile(path);
+    if (!file.refused.isEmpty()) {
+        ui::platform().message(file.refused + QStringLiteral(" Lista klasy %1 zostaje bez zmian.").arg(className));
         return;
     }
-    const school::ClassList list = school::readClassList(file.readAll());
+    const school::ClassList& list = file.list;
+    // A screenful of them named, the rest counted.
     const QString problems =
-        list.problems.isEmpty() ? QString() : QStringLiteral("\nPominięte wiersze:\n%1").arg(list.problems.join(u'\n'));
+        list.problems.isEmpty()
+            ? QString()
+            : QStringLiteral("\nPominięte wiersze:\n%1").arg(school::problemLines(list.problems, 12));
     if (list.pupils.empty()) {
         ui::platform().message(QStringLiteral("W pliku %1 nie ma żadnego ucznia, którego można wczytać; lista klasy %2 "
                                               "zostaje bez zmian.%3")

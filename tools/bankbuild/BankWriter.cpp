@@ -61,15 +61,15 @@ void BankWriter::createExplanations()
 {
     execute(
         QStringLiteral("CREATE TABLE wyjasnienia (pyt_id INTEGER NOT NULL PRIMARY KEY,"
-                       " wyjasnienie VARCHAR(2000) CHARACTER SET NONE)"));
+                       " wyjasnienie VARCHAR(2000) CHARACTER SET NONE, podstawa VARCHAR(1000) CHARACTER SET NONE)"));
     execute(QStringLiteral("GRANT SELECT ON wyjasnienia TO PUBLIC"));
     commit();
 }
 
-void BankWriter::addExplanation(int pytId, const QString& text)
+void BankWriter::addExplanation(int pytId, const QString& text, const QString& basis)
 {
-    execute(QStringLiteral("insert into wyjasnienia (pyt_id, wyjasnienie) values (?, ?)"),
-            {Value::integer(pytId), Value::text(text)});
+    execute(QStringLiteral("insert into wyjasnienia (pyt_id, wyjasnienie, podstawa) values (?, ?, ?)"),
+            {Value::integer(pytId), Value::text(text), basis.isEmpty() ? Value::null() : Value::text(basis)});
 }
 
 }  // namespace bank
