@@ -7,8 +7,10 @@
 #include "printout/Printing.h"
 #include "printout/RtfReader.h"
 #include "screens/FormLook.h"
+#include "ui/Accessibility.h"
 #include "ui/Art.h"
 #include "ui/ErrorReport.h"
+#include "ui/FixedLabel.h"
 #include "ui/Platform.h"
 
 #include <QFile>
