@@ -5,8 +5,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+
+class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QTextDocument;
 
@@ -21,5 +28,35 @@ QByteArray pdfOf(QTextDocument& doc, const QString& what = QStringLiteral("zaśw
 
 // Lays the document out for the printer's printable area and prints it.
 void printOn(QTextDocument& doc, QPrinter& printer, const QString& what = QStringLiteral("zaświadczenia"));
+
+// A printout drawn with a painter page by page rather than laid out as a document. The
+// painter's unit is a tenth of a millimetre, its origin the printable area's top left corner.
+class Sheet {
+public:
+    Sheet(QPainter& painter, QPagedPaintDevice& device);
+    QPainter& painter() { return painter_; }
+    // The printable area, in tenths of a millimetre.
+    QSizeF size() const { return size_; }
+    // Ends the page and starts the next, with the painter in the same units.
+    void newPage();
+    // A font of that many points (Liberation Sans, metric-compatible with Arial) in its units.
+    static QFont font(double points, bool bold = false);
+
+private:
+    void setUnits();
+    QPainter& painter_;
+    QPagedPaintDevice& device_;
+    QSizeF size_;
+};
+using Drawing = std::function<void(Sheet&)>;
+
+// The same two ways as a document's, for a drawn printout.
+void printOnDefaultPrinter(const Drawing& draw, const QString& what);
+QByteArray pdfOf(const Drawing& draw, const QString& what);
+
+// What a screen's print button does: prints on the default printer, then keeps the same pages
+// as a PDF file at `pdfPath` (nothing is kept when it is empty), whether or not the printer
+// took them. Returns what happened, a Polish sentence per step, for the screen to show.
+QStringList printAndKeep(const Drawing& draw, const QString& what, const QString& pdfPath);
 
 }  // namespace printout
