@@ -1,16 +1,19 @@
 #include "app/StartScreen.h"
 
 #include "data/QuestionSource.h"
+#include "progress/ProgressStore.h"
+#include "screens/ProgressLog.h"
 #include "screens/ExamScreen.h"
 #include "screens/LearningScreen.h"
 #include "screens/ProgressScreen.h"
 #include "screens/PupilChooser.h"
+#include "ui/Accessibility.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 
 #include <iterator>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -89,8 +92,25 @@ void TfrmStart::comMNaukaClick()
     StartNauki(exam::Card::Moped);
 }
 
+// A class result still waiting on this computer is not lost: the next start sends it. Said in
+// one line, no question; the program ends all the same.
 void TfrmStart::JvImage1Click()
 {
+    if (context_.classResults) {
+        size_t waiting = 0;
+        try {
+            waiting = context_.progress.store().waitingResults().size();
+        } catch (const db::Error&) {
+            // A store that cannot be read now has told its problem before.
+        }
+        if (waiting == 1)
+            ui::platform().message(QStringLiteral("Wynik egzaminu czeka na tym komputerze i zostanie wysłany do "
+                                                  "wyników klasy przy następnym uruchomieniu programu."));
+        else if (waiting > 1)
+            ui::platform().message(QStringLiteral("Wyniki egzaminów (%1) czekają na tym komputerze i zostaną wysłane "
+                                                  "do wyników klasy przy następnym uruchomieniu programu.")
+                                       .arg(waiting));
+    }
     close();
 }
 
@@ -98,15 +118,9 @@ void TfrmStart::JvImage1Click()
 // (also when the show fails; the handler's guard then reports the error).
 void TfrmStart::comPostepyClick()
 {
-    const QPoint pointer = ui::platform().cursorPos();
-    try {
-        TfrmPostepy frm(context_);
-        ui::platform().showModal(frm);
-    } catch (...) {
-        ui::platform().setCursorPos(pointer);
-        throw;
-    }
-    ui::platform().setCursorPos(pointer);
+    const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
+    TfrmPostepy frm(context_);
+    ui::platform().showModal(frm);
 }
 
 // The run owns its exam: made here for the card, handed to the exam screen and from there to the
@@ -122,61 +136,37 @@ void TfrmStart::StartTestu(exam::Card card)
             return;  // cancelled: no exam
     }
     exam::Exam exam(card);
-    auto frm = std::make_unique<TfrmTest>(context_, exam);
-    frm->taker = std::move(taker);
-    const QPoint pointer = ui::platform().cursorPos();
-    try {
-        ui::platform().showModal(*frm);
-    } catch (...) {
-        frm.reset();
-        ui::platform().setCursorPos(pointer);
-        throw;
-    }
-    frm.reset();
-    ui::platform().setCursorPos(pointer);
+    const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
+    TfrmTest frm(context_, exam);
+    frm.taker = std::move(taker);
+    ui::platform().showModal(frm);
 }
 
 // With a class results database the class record must know who sits the exam: asked first,
 // like any screen from here (pointer put back, also when the show fails).
 std::optional<school::ExamTaker> TfrmStart::KtoPisze()
 {
-    const QPoint pointer = ui::platform().cursorPos();
-    try {
-        TfrmUczen frm(*context_.classResults);
-        ui::platform().showModal(frm);
-        ui::platform().setCursorPos(pointer);
-        return frm.taker();
-    } catch (...) {
-        ui::platform().setCursorPos(pointer);
-        throw;
-    }
+    const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
+    TfrmUczen frm(*context_.classResults);
+    ui::platform().showModal(frm);
+    return frm.taker();
 }
 
 void TfrmStart::StartNauki(exam::Card card)
 {
     try {
         context_.questions.database().open();
-        auto frm = std::make_unique<TfrmNauka>(context_, card);
-        const QPoint pointer = ui::platform().cursorPos();
-        auto finish = [&] {
-            frm.reset();
-            ui::platform().setCursorPos(pointer);
-        };
-        try {
-            bool gotowa = false;
-            if (frm->OtworzWszystkie() >= 1)
-                gotowa = true;
-            else
-                ui::platform().message(QStringLiteral("Brak pytan w bazie"));
-            if (gotowa)
-                ui::platform().showModal(*frm);
-            else
-                ui::platform().message(QStringLiteral("Blada podczas uruchamiania"));
-        } catch (...) {
-            finish();
-            throw;
-        }
-        finish();
+        const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
+        TfrmNauka frm(context_, card);
+        bool gotowa = false;
+        if (frm.OtworzWszystkie() >= 1)
+            gotowa = true;
+        else
+            ui::platform().message(QStringLiteral("Brak pytan w bazie"));
+        if (gotowa)
+            ui::platform().showModal(frm);
+        else
+            ui::platform().message(QStringLiteral("Blada podczas uruchamiania"));
     } catch (const std::exception&) {
         ui::platform().message(QStringLiteral("Blad z polaczeniem do bazy. Dalsza praca niemozliwa"));
     }

@@ -1,7 +1,7 @@
 // The class analysis where the teacher waits: a class of 30 with ten exams each (a year of
 // practice exams), from the results as the class database gives them to the analysis, and to
 // its printed page drawn into PDF bytes. Goal: under 100 ms for both.
-#include "printout/AnalysisPrint.h"
+#include "screens/AnalysisPrint.h"
 #include "school/ClassAnalysis.h"
 
 #include <QStringList>
@@ -68,8 +68,8 @@ void BM_AnalysisOfAClassYearDrawn(benchmark::State& state)
 {
     year();
     for (auto _ : state)
-        benchmark::DoNotOptimize(printout::pdfOf(
-            printout::analysisPrintout({{QStringLiteral("4a"), analysed()}}, year().texts), printout::analysisWhat()));
+        benchmark::DoNotOptimize(
+            printout::pdfOf(screens::analysisPrintout({{QStringLiteral("4a"), analysed()}}, year().texts)));
 }
 BENCHMARK(BM_AnalysisOfAClassYearDrawn)->Unit(benchmark::kMillisecond);
 

@@ -38,10 +38,8 @@ constexpr int kMaxPaperVariants = 99;
 // database errors reach the caller.
 PaperTest drawPaperTest(exam::Draw& draw, db::QuestionSource& bank, exam::Card card, int variants);
 
-// The variants, each from a new page, then the key, for printAndKeep (or pdfOf).
+// The variants, each from a new page, then the key, for printAndKeep (or pdfOf); titled
+// "Test na papierze karta rowerowa".
 Drawing paperTestPrintout(PaperTest test);
-
-// The document's name in the genitive, for messages: "testu na papierze".
-QString paperTestWhat();
 
 }  // namespace printout

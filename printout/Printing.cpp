@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
+#include <cups/cups.h>
+
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -32,7 +34,26 @@ void layOutAndPrint(QTextDocument& doc, QPagedPaintDevice& device, int resolutio
     copy->print(&device);
 }
 
-// The system's default printer, at its high resolution; throws when there is none to print on.
+QString jobTitle(const QTextDocument& doc)
+{
+    const QString title = doc.metaInformation(QTextDocument::DocumentTitle);
+    return title.isEmpty() ? QString::fromLatin1(kJobName) : title;
+}
+
+// The print server says the queue takes no jobs now (false also when it cannot be asked: the job
+// itself then tells).
+bool refusesJobs(const QString& printer)
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toLocal8Bit().constData(), nullptr);
+    if (!dest)
+        return false;
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool refuses = accepting && (qstrcmp(accepting, "false") == 0 || qstrcmp(accepting, "0") == 0);
+    cupsFreeDests(1, dest);
+    return refuses;
+}
+
+// The system's default printer at its high resolution, when it takes jobs; throws otherwise.
 std::unique_ptr<QPrinter> defaultPrinter(const QString& what)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -43,7 +64,11 @@ std::unique_ptr<QPrinter> defaultPrinter(const QString& what)
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     if (!printer->isValid())
         fail(QStringLiteral("Nie można wydrukować %1: drukarka „%2” jest niedostępna.").arg(what, info.printerName()));
-    printer->setDocName(QString::fromLatin1(kJobName));
+    if (refusesJobs(info.printerName()))
+        fail(QStringLiteral("Nie można wydrukować %1: drukarka „%2” nie przyjmuje teraz wydruków (wstrzymano "
+                            "przyjmowanie zadań). Włącz je albo ustaw inną drukarkę domyślną, a potem naciśnij Drukuj "
+                            "jeszcze raz.")
+                 .arg(what, info.printerName()));
     printer->setFullPage(false);  // origin and page = the printable area
     return printer;
 }
@@ -54,15 +79,24 @@ void checkPrinted(const QPrinter& printer, const QString& what)
         fail(QStringLiteral("Drukarka „%1” nie przyjęła wydruku %2.").arg(printer.printerName(), what));
 }
 
+// Qt hands the job to the print server at the end of printing and keeps its answer to itself;
+// the server's last answer on this thread is that one.
+void checkSent(const QPrinter& printer, const QString& what)
+{
+    if (cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST)
+        fail(QStringLiteral("Drukarka „%1” nie przyjęła wydruku %2: %3.")
+                 .arg(printer.printerName(), what, QString::fromLocal8Bit(cupsLastErrorString())));
+}
+
 // PDF bytes of what `print` puts on the page a PDF printer of Qt's would give: A4 at 1200 dpi
 // with 10 pt margins.
-QByteArray pdfBytes(const std::function<void(QPdfWriter&)>& print, const QString& what)
+QByteArray pdfBytes(const std::function<void(QPdfWriter&)>& print, const QString& title, const QString& what)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setTitle(QString::fromLatin1(kJobName));
+        writer.setTitle(title);
         writer.setResolution(1200);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                                          QPageLayout::Point));
@@ -73,13 +107,13 @@ QByteArray pdfBytes(const std::function<void(QPdfWriter&)>& print, const QString
     return buffer.data();
 }
 
-void drawOn(const Drawing& draw, QPagedPaintDevice& device, const QString& what)
+void drawOn(const Drawing& drawing, QPagedPaintDevice& device)
 {
     QPainter painter;
     if (!painter.begin(&device))
-        fail(QStringLiteral("Nie można rozpocząć wydruku %1.").arg(what));
+        fail(QStringLiteral("Nie można rozpocząć wydruku %1.").arg(drawing.what));
     Sheet sheet(painter, device);
-    draw(sheet);
+    drawing.pages(sheet);
     painter.end();
 }
 
@@ -87,7 +121,7 @@ void drawOn(const Drawing& draw, QPagedPaintDevice& device, const QString& what)
 
 void printOn(QTextDocument& doc, QPrinter& printer, const QString& what)
 {
-    printer.setDocName(QString::fromLatin1(kJobName));
+    printer.setDocName(jobTitle(doc));
     printer.setFullPage(false);  // origin and page = the printable area
     layOutAndPrint(doc, printer, printer.resolution());
     checkPrinted(printer, what);
@@ -95,12 +129,15 @@ void printOn(QTextDocument& doc, QPrinter& printer, const QString& what)
 
 void printOnDefaultPrinter(QTextDocument& doc, const QString& what)
 {
-    printOn(doc, *defaultPrinter(what), what);
+    const std::unique_ptr<QPrinter> printer = defaultPrinter(what);
+    printOn(doc, *printer, what);
+    checkSent(*printer, what);
 }
 
 QByteArray pdfOf(QTextDocument& doc, const QString& what)
 {
-    return pdfBytes([&](QPdfWriter& writer) { layOutAndPrint(doc, writer, writer.resolution()); }, what);
+    return pdfBytes([&](QPdfWriter& writer) { layOutAndPrint(doc, writer, writer.resolution()); }, jobTitle(doc),
+                    what);
 }
 
 Sheet::Sheet(QPainter& painter, QPagedPaintDevice& device) : painter_(painter), device_(device)
@@ -131,31 +168,33 @@ QFont Sheet::font(double points, bool bold)
     return f;
 }
 
-void printOnDefaultPrinter(const Drawing& draw, const QString& what)
+void printOnDefaultPrinter(const Drawing& drawing)
 {
-    const std::unique_ptr<QPrinter> printer = defaultPrinter(what);
-    drawOn(draw, *printer, what);
-    checkPrinted(*printer, what);
+    const std::unique_ptr<QPrinter> printer = defaultPrinter(drawing.what);
+    printer->setDocName(drawing.title);
+    drawOn(drawing, *printer);
+    checkPrinted(*printer, drawing.what);
+    checkSent(*printer, drawing.what);
 }
 
-QByteArray pdfOf(const Drawing& draw, const QString& what)
+QByteArray pdfOf(const Drawing& drawing)
 {
-    return pdfBytes([&](QPdfWriter& writer) { drawOn(draw, writer, what); }, what);
+    return pdfBytes([&](QPdfWriter& writer) { drawOn(drawing, writer); }, drawing.title, drawing.what);
 }
 
-QStringList printAndKeep(const Drawing& draw, const QString& what, const QString& pdfPath)
+QStringList printAndKeep(const Drawing& drawing, const QString& pdfPath)
 {
     QStringList done;
     try {
-        printOnDefaultPrinter(draw, what);
-        done << QStringLiteral("Wysłano do drukarki.");
+        printOnDefaultPrinter(drawing);
+        done << QStringLiteral("Wysłano do drukarki: %1.").arg(drawing.title);
     } catch (const std::exception& e) {
         done << QString::fromStdString(e.what());
     }
     if (pdfPath.isEmpty())
         return done;
     try {
-        const QByteArray pdf = pdfOf(draw, what);
+        const QByteArray pdf = pdfOf(drawing);
         QSaveFile out(pdfPath);
         if (out.open(QIODevice::WriteOnly) && out.write(pdf) == pdf.size() && out.commit())
             done << QStringLiteral("Zapisano plik PDF %1.").arg(pdfPath);

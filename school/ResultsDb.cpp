@@ -1,6 +1,6 @@
 #include "school/ResultsDb.h"
 
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 
 #include <QRegularExpression>
 
@@ -91,19 +91,14 @@ const char* const kSchema[] = {
 db::ConnectionSettings withRole(db::ConnectionSettings login, const char* role)
 {
     login.role = QLatin1String(role);
+    login.what = QStringLiteral("bazy wyników klasy");  // never the question bank's server in a message
     return login;
 }
 
 // A read-only connection for one statement; everything is released when it goes.
 struct Reader {
-    Reader(const db::ConnectionSettings& login, const QString& sql)
-        : database(login), transaction(database), q(database)
-    {
-        database.setDefaultTransaction(&transaction);
-        q.setSql({sql});
-    }
+    Reader(const db::ConnectionSettings& login, const QString& sql) : database(login), q(database) { q.setSql({sql}); }
     db::Database database;
-    db::Transaction transaction;
     db::Query q;
 };
 
@@ -140,7 +135,7 @@ void createResultsDatabase(const db::ConnectionSettings& admin, const QString& p
             throw db::Error(QStringLiteral("Nazwa użytkownika „%1” może mieć tylko litery, cyfry i „_” (do 31 znaków, "
                                            "na początku litera).")
                                 .arg(user));
-    db::DbWriter w(admin, db::DbWriter::Mode::CreateDurable);
+    db::ReadWriteConnection w(admin, db::ReadWriteConnection::Mode::CreateDurable);
     for (const char* statement : kSchema) {
         w.execute(QString::fromUtf8(statement));
         w.commit();  // data definitions take effect when committed
@@ -166,13 +161,13 @@ PupilLink::PupilLink(db::ConnectionSettings login) : login_(withRole(std::move(l
 
 void PupilLink::record(const ClassResult& r)
 {
-    std::optional<db::DbWriter> connected;
+    std::optional<db::ReadWriteConnection> connected;
     try {
-        connected.emplace(login_, db::DbWriter::Mode::Open);
+        connected.emplace(login_, db::ReadWriteConnection::Mode::Open);
     } catch (const db::Error& e) {
         throw NotReached(e.text());
     }
-    db::DbWriter& w = *connected;
+    db::ReadWriteConnection& w = *connected;
     try {
         w.execute(QStringLiteral("EXECUTE PROCEDURE ZAPISZ_EGZAMIN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {utf8(r.id), r.pupilId > 0 ? db::Value::integer(r.pupilId) : db::Value::null(), utf8(r.className),
@@ -240,7 +235,7 @@ std::vector<ListedPupil> TeacherLink::pupils(const QString& className)
 
 void TeacherLink::replaceClassList(const QString& className, const std::vector<Pupil>& pupils)
 {
-    db::DbWriter w(login_, db::DbWriter::Mode::Open);
+    db::ReadWriteConnection w(login_, db::ReadWriteConnection::Mode::Open);
     w.execute(QStringLiteral("DELETE FROM UCZNIOWIE WHERE KLASA = ?"), {utf8(className)});
     for (const Pupil& p : pupils)
         w.execute(QStringLiteral("INSERT INTO UCZNIOWIE (KLASA, IMIE, NAZWISKO, DATA_UR, ADRES, DZIEWCZYNKA)"
@@ -283,7 +278,7 @@ std::vector<ClassResult> TeacherLink::results(const QString& className)
 
 void TeacherLink::deleteResult(const QString& id)
 {
-    db::DbWriter w(login_, db::DbWriter::Mode::Open);
+    db::ReadWriteConnection w(login_, db::ReadWriteConnection::Mode::Open);
     w.execute(QStringLiteral("DELETE FROM EGZAMINY WHERE EGZAMIN_ID = ?"), {utf8(id)});
     w.finish(/*markReadOnly*/ false);
 }

@@ -7,8 +7,10 @@
 #include "printout/Printing.h"
 #include "printout/RtfReader.h"
 #include "screens/FormLook.h"
+#include "ui/Accessibility.h"
 #include "ui/Art.h"
 #include "ui/ErrorReport.h"
+#include "ui/FixedLabel.h"
 #include "ui/Platform.h"
 
 #include <QFile>
@@ -336,11 +338,17 @@ cert::FormValues TfrmWydruk::values() const
 
 // Builds the document, prints it and closes. A print that fails throws before the form
 // closes, so everything entered stays for another try.
+QByteArray TfrmWydruk::certificate() const
+{
+    const trasolin::Settings& s = context_.settings;
+    return cert::document(exam_, values(), {s.certificateCredit1, s.certificateCredit2});
+}
+
 void TfrmWydruk::imgWydrukClick()
 {
     const trasolin::Settings& s = context_.settings;
     const cert::FormValues v = values();
-    const QByteArray document = cert::document(exam_, v, {s.certificateCredit1, s.certificateCredit2});
+    const QByteArray document = certificate();
     rtf::read(document, *Edytor->document());
     printout::printOnDefaultPrinter(*Edytor->document());
     if (!s.archiveFolder.isEmpty()) {

@@ -6,7 +6,7 @@
 #include "printout/Certificate.h"
 #include "screens/Context.h"
 #include "ui/Form.h"
-#include "ui/Widgets.h"
+#include "ui/PictureButton.h"
 
 #include <QLineEdit>
 
@@ -68,6 +68,8 @@ public:
 
     // The form's values as the certificate uses them.
     cert::FormValues values() const;
+    // The certificate of the exam with those values, as Drukuj prints it (RTF).
+    QByteArray certificate() const;
     // The memo's first six lines as it shows them: a line it wraps counts as several.
     QStringList schoolLines() const;
 

@@ -5,6 +5,7 @@
 #include "exam/Rules.h"
 #include "screens/ResultsScreen.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 

@@ -2,7 +2,7 @@
 // database into the analysis, every count and share checked; the printed page read back from
 // its PDF; and both spreadsheet files (the analysis, the class record) row by row.
 #include "exam/Rules.h"
-#include "printout/AnalysisPrint.h"
+#include "screens/AnalysisPrint.h"
 #include "school/ClassAnalysis.h"
 #include "school/ClassCsv.h"
 #include "school/ResultsDb.h"
@@ -165,8 +165,9 @@ TEST_F(ClassAnalysisTest, PrintedPageReadsBack)
     QHash<int, QString> texts;
     for (int id = 101; id <= 107; ++id)
         texts[id] = QStringLiteral("Treść pytania %1?").arg(id);
-    const QString text = pdfText(printout::pdfOf(printout::analysisPrintout({{QStringLiteral("4a"), a}}, texts),
-                                                 printout::analysisWhat()));
+    const printout::Drawing printed = screens::analysisPrintout({{QStringLiteral("4a"), a}}, texts);
+    EXPECT_EQ(printed.title, QStringLiteral("Analiza odpowiedzi 4a 01.06.2026–02.06.2026"));
+    const QString text = pdfText(printout::pdfOf(printed));
     EXPECT_THAT(text.toStdString(), HasSubstr("Analiza odpowiedzi: klasa 4a"));
     EXPECT_THAT(text.toStdString(), HasSubstr("Egzaminy od 01.06.2026 do 02.06.2026. Liczba egzaminów: 3, liczba uczniów: 2."));
     QStringList order;
@@ -197,8 +198,8 @@ TEST_F(ClassAnalysisTest, PrintedPageReadsBack)
         many.questions.push_back({id, QStringLiteral("Znaki"), 300, 300 - id, QStringLiteral("A"), QStringLiteral("B"), 1});
     school::ClassAnalysis none;
     none.from = none.to = kMonday;
-    const QString two = pdfText(printout::pdfOf(
-        printout::analysisPrintout({{QStringLiteral("4a"), many}, {QStringLiteral("4b"), none}}, {}), "analizy"));
+    const QString two =
+        pdfText(printout::pdfOf(screens::analysisPrintout({{QStringLiteral("4a"), many}, {QStringLiteral("4b"), none}}, {})));
     EXPECT_EQ(two.count(u'\f'), 2);
     const QString first = two.section(u'\f', 0, 0);
     const QRegularExpression said(QStringLiteral("Na stronie (\\d+) z 300 pytań"));

@@ -155,7 +155,7 @@ TEST_F(PaperTestTest, VariantsAsDrawnAndTheirKey)
         }
         EXPECT_THAT(letters[1], ::testing::Contains(card == Card::Bicycle ? "C" : "AC"));
 
-        const QByteArray pdf = printout::pdfOf(printout::paperTestPrintout(test), printout::paperTestWhat());
+        const QByteArray pdf = printout::pdfOf(printout::paperTestPrintout(test));
         const QString text = tool("pdftotext", {"-layout", "PDF", "-"}, pdf);
         const ReadBack back = readBack(text, card);
         EXPECT_EQ(back.questions, drawn);

@@ -9,7 +9,7 @@
 #include "data/QuestionSource.h"
 #include "exam/Draw.h"
 #include "exam/Rules.h"
-#include "printout/AnalysisPrint.h"
+#include "screens/AnalysisPrint.h"
 #include "printout/PaperTest.h"
 
 #include <QApplication>
@@ -71,12 +71,11 @@ int main(int argc, char** argv)
     QHash<int, QString> texts;
     for (const db::Question& q : bank.everyQuestion())
         texts.insert(q.id, q.text);
-    say(printout::printAndKeep(printout::analysisPrintout({{QStringLiteral("4a"), analysis}}, texts),
-                               printout::analysisWhat(), out.filePath(QStringLiteral("analiza.pdf"))));
+    say(printout::printAndKeep(screens::analysisPrintout({{QStringLiteral("4a"), analysis}}, texts),
+                               out.filePath(QStringLiteral("analiza.pdf"))));
 
     for (const exam::Card card : {exam::Card::Bicycle, exam::Card::Moped})
         say(printout::printAndKeep(printout::paperTestPrintout(printout::drawPaperTest(draw, bank, card, 2)),
-                                   printout::paperTestWhat(),
                                    out.filePath(QStringLiteral("test-%1.pdf").arg(exam::cardWord(card)))));
     return 0;
 }

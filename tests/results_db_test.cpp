@@ -1,7 +1,7 @@
 // The class results database on a real embedded file: what the pupil role may and may not do,
 // a result kept once however often it is sent, the teacher's class lists and results, and texts
 // that Windows-1250 cannot hold.
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "school/ResultsDb.h"
 #include "support/Fixture.h"
 
@@ -109,7 +109,7 @@ TEST_F(ResultsDbTest, ThePupilRoleCanNeitherReadNorChangeResults)
     };
     for (const char* sql : refused) {
         SCOPED_TRACE(sql);
-        db::DbWriter w(pupil, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(pupil, db::ReadWriteConnection::Mode::Open);
         try {
             if (QByteArray(sql).startsWith("SELECT"))
                 w.selectInteger(QString::fromLatin1(sql));

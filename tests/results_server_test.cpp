@@ -4,7 +4,7 @@
 // login may only record and read class names; thirty pupils finishing at once are all recorded,
 // once; results on their way when the server is killed all arrive, once, after the retry.
 #include "data/Database.h"
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "progress/ProgressStore.h"
 #include "school/Outbox.h"
 #include "school/ResultsDb.h"
@@ -12,8 +12,11 @@
 #include "support/FbServer.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
+#include "ui/ErrorReport.h"
 
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +25,8 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <cstdio>
 #include <latch>
 #include <mutex>
 #include <set>
@@ -169,8 +174,6 @@ TEST_F(ResultsServerTest, ThePupilLoginMayOnlyRecordAndReadClassNames)
     std::vector<Table> tables;
     {
         db::Database database(pupil());
-        db::Transaction transaction(database);
-        database.setDefaultTransaction(&transaction);
         db::Query q(database);
         q.setSql({QStringLiteral("select trim(r.rdb$relation_name) as t, (select first 1 trim(f.rdb$field_name)"),
                   QStringLiteral("from rdb$relation_fields f where f.rdb$relation_name = r.rdb$relation_name"),
@@ -195,7 +198,7 @@ TEST_F(ResultsServerTest, ThePupilLoginMayOnlyRecordAndReadClassNames)
                                        QStringLiteral("UPDATE %1 SET %2 = %2").arg(t.name, t.column),
                                        QStringLiteral("DELETE FROM %1").arg(t.name)}) {
                 SCOPED_TRACE((withRole ? "with the role: " : "without the role: ") + sql.toStdString());
-                db::DbWriter w(login, db::DbWriter::Mode::Open);
+                db::ReadWriteConnection w(login, db::ReadWriteConnection::Mode::Open);
                 try {
                     if (sql.startsWith(QStringLiteral("SELECT")))
                         w.selectInteger(sql);
@@ -308,6 +311,32 @@ TEST_F(ResultsServerTest, SendingGivesUpOnASilentServer)
     EXPECT_THAT(ids(school::TeacherLink(teacher()).results(QStringLiteral("4d"))), ElementsAre(r.id));
 }
 
+// A connection that writes to the server when the server falls silent after the login (a cable
+// pulled mid-way): the statement is given up while the server is still silent, as the bank's
+// reader gives its statements up, and the connection is gone.
+TEST_F(ResultsServerTest, AWriteGivesUpWhenTheServerFallsSilentAfterTheLogin)
+{
+    db::ConnectionSettings login = teacher();
+    login.role = QLatin1String(school::kTeacherRole);
+    db::ReadWriteConnection w(login, db::ReadWriteConnection::Mode::Open);
+    EXPECT_EQ(w.selectInteger(QStringLiteral("SELECT MAX(WERSJA) FROM WERSJA_SCHEMATU")), school::kSchemaVersion);
+
+    server->freeze(std::chrono::seconds(120));
+    bool gaveUp = false;
+    try {
+        w.execute(QStringLiteral("DELETE FROM UCZNIOWIE WHERE KLASA = ?"), {db::Value::text(QStringLiteral("4z"))});
+        w.commit();
+        ADD_FAILURE() << "the server answered";
+    } catch (const db::ConnectionLost& e) {
+        gaveUp = e.noAnswer();
+    }
+    const bool silent = server->frozen();
+    server->thaw();
+    EXPECT_TRUE(gaveUp);
+    EXPECT_TRUE(silent) << "the write waited until the server answered again";
+    EXPECT_FALSE(w.connected());
+}
+
 // The teacher's screen logs in with the password typed, which the server checks: a wrong one
 // gets one message (never showing what was typed) and the dialog again, the right one opens the
 // screen.
@@ -331,6 +360,71 @@ TEST_F(ResultsServerTest, TheTeacherScreenLoginChecksThePassword)
     ASSERT_EQ(testPlatform().messages.size(), 1);
     EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Nie udało się zalogować"));
     EXPECT_THAT(testPlatform().messages[0].toStdString(), Not(HasSubstr(teacherPassword.toStdString())));
+}
+
+// The teacher's screen choosing a class while the class results server is down names that
+// database, not the question bank (a local file here, never touched).
+TEST_F(ResultsServerTest, AServerThatIsDownIsNamedAsTheClassResultsDatabase)
+{
+    trasolin::Settings settings = trasolin::Settings::defaults();
+    settings.resultsLocation = location;
+    QTemporaryDir dir;
+    TestRun run(dir.filePath(QStringLiteral("BRAK-PYTAN.FDB")), settings);
+    TfrmNauczyciel frm(run.context(), school::TeacherLink(teacher()));
+    frm.show();
+    server->stop();
+    frm.cboKlasa->setCurrentText(QStringLiteral("4a"));
+    ui::guard([&] { frm.cboKlasaChange(); });  // the boundary every handler of the screen runs in
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Serwer bazy wyników klasy jest nieosiągalny"));
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), Not(HasSubstr("bazy pytań")));
+}
+
+// SIGTERM while the pupil chooser, or the teacher's login, opens a connection to a class results
+// server that has stopped answering (SIGSTOP): the program's own quit within 3 s, while the
+// server is still silent, however long the connect timeout.
+TEST_F(ResultsServerTest, SigtermEndsTheProgramWhileAScreenConnectsToASilentServer)
+{
+    QTemporaryDir config;
+    for (const char* mode : {"--uczen", "--nauczyciel"}) {
+        SCOPED_TRACE(mode);
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());  // the default logins
+        env.insert(QStringLiteral("TRASOLIN_RESULTS_PASSWORD"), pupilPassword);
+        env.insert(QStringLiteral("PROBE_TEACHER_PASSWORD"), teacherPassword);
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(TRASOLIN_QUIT_PROBE), {QString::fromLatin1(mode), location});
+        ASSERT_TRUE(probe.waitForStarted(10000));
+        auto said = [&probe] {
+            while (!probe.canReadLine() && probe.waitForReadyRead(30000)) {
+            }
+            return probe.readLine().trimmed();
+        };
+        ASSERT_EQ(said(), QByteArray("ready")) << probe.readAllStandardError().toStdString();
+
+        server->freeze();
+        probe.write("go\n");
+        ASSERT_EQ(said(), QByteArray("opening"));
+        QThread::msleep(300);  // the screen is connecting: the silent server holds it for 4 s
+        QElapsedTimer ending;
+        ending.start();
+        ::kill(pid_t(probe.processId()), SIGTERM);
+        const bool ended = probe.waitForFinished(20000);
+        const qint64 ms = ending.elapsed();
+        const bool silent = server->frozen();
+        server->thaw();
+        if (!ended) {
+            probe.kill();
+            probe.waitForFinished(10000);
+        }
+        ASSERT_TRUE(ended) << "still running 20 s after SIGTERM";
+        std::printf("%s: ended %lld ms after SIGTERM\n", mode, static_cast<long long>(ms));
+        EXPECT_LT(ms, 3000);
+        EXPECT_TRUE(silent) << "it ended only when the server answered again";
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), 0) << probe.readAll().toStdString();
+    }
 }
 
 }  // namespace

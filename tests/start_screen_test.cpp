@@ -1,13 +1,16 @@
 // The start screen: its layout and colours, the exam and learning starts, the end button, and
 // the general error report that keeps every handler's error inside the event loop.
 #include "app/StartScreen.h"
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
+#include "progress/ProgressStore.h"
+#include "school/ResultsDb.h"
 #include "screens/ExamScreen.h"
 #include "screens/LearningScreen.h"
 #include "screens/ProgressLog.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/QuestionPanel.h"
 
@@ -78,6 +81,19 @@ TEST_F(StartScreenTest, PictureButtonsHoverPressAndClickOnReleaseOverThem)
     QTest::mousePress(&btn, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(&btn, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicks, 1);
+    // Held down and moved off it: neither pressed nor under the pointer; back over it, pressed.
+    auto dragTo = [&](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, btn.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&btn, &move);
+    };
+    QTest::mousePress(&btn, Qt::LeftButton, {}, QPoint(10, 10));
+    dragTo({500, 10});
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Normal);
+    dragTo({20, 20});
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Pressed);
+    QTest::mouseRelease(&btn, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Hover);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&btn, &leave);
     EXPECT_EQ(btn.state(), ui::PictureButton::State::Normal);
@@ -92,6 +108,41 @@ TEST_F(StartScreenTest, EndButtonEndsTheProgram)
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // never hang the suite
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(frm.isVisible());
+}
+
+// With a class results database, Koniec says in one line that results still waiting on this
+// computer go at the next start (no question), then ends; with nothing waiting it says nothing.
+TEST_F(StartScreenTest, EndButtonTellsOfResultsStillWaiting)
+{
+    trasolin::Settings s = trasolin::Settings::defaults();
+    s.resultsLocation = noBankDir.filePath("BRAK-WYNIKOW.FDB");
+    for (int waiting : {0, 1, 2}) {
+        SCOPED_TRACE(waiting);
+        testPlatform() = RecordingPlatform{};
+        TestRun run(noBankDir.filePath("BRAK.FDB"), s);
+        for (int n = 0; n < waiting; ++n) {
+            school::ClassResult r;
+            r.id = school::newResultId();
+            r.className = QStringLiteral("4a");
+            r.pupilName = QStringLiteral("Nowak Jan");
+            r.when = QDateTime::currentDateTime();
+            run->store().queueResult(r);
+        }
+        TfrmStart frm(run.context());
+        frm.show();
+        QTest::mouseClick(frm.JvImage1, Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_FALSE(frm.isVisible());
+        EXPECT_TRUE(testPlatform().questions.isEmpty());
+        if (waiting == 0) {
+            EXPECT_TRUE(testPlatform().messages.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(testPlatform().messages.size(), 1);
+        const QString said = testPlatform().messages[0];
+        EXPECT_FALSE(said.contains(u'\n'));
+        EXPECT_TRUE(said.contains(QStringLiteral("przy następnym uruchomieniu programu"))) << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("(2)")), waiting == 2) << said.toStdString();
+    }
 }
 
 TEST_F(StartScreenTest, ExamStartWritesTheCardKindFirstAndPutsEverythingBack)
@@ -118,6 +169,30 @@ TEST_F(StartScreenTest, ExamStartWritesTheCardKindFirstAndPutsEverythingBack)
         EXPECT_EQ(p.pointer, QPoint(40, 50));
         EXPECT_EQ(p.modalClasses.last(), QStringLiteral("TfrmTest"));
     }
+}
+
+// However the exam's show ends, by an error too: the screen is destroyed, then the pointer is
+// put back, and the error goes on to the handler's report.
+TEST_F(StartScreenTest, AnExamShowThatFailsStillPutsThePointerBack)
+{
+    TempBank bank;
+    bank.finish();
+    TestRun run(bank.path());
+    TfrmStart frm(run.context());
+    auto& p = testPlatform();
+    p.pointer = QPoint(40, 50);
+    QPointer<ui::Form> shown;
+    QPoint pointerAtDestruction;
+    p.onNextModal([&](ui::Form& f) {
+        shown = &f;
+        QObject::connect(&f, &QObject::destroyed, [&] { pointerAtDestruction = p.pointer; });
+        p.pointer = QPoint(700, 600);
+        throw std::runtime_error("Zepsuty egzamin");
+    });
+    EXPECT_THROW(frm.comRTestClick(), std::runtime_error);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(pointerAtDestruction, QPoint(700, 600)) << "the pointer went back before the screen went";
+    EXPECT_EQ(p.pointer, QPoint(40, 50));
 }
 
 // The start counts every question, retired ones too: a bank of retired questions still opens
@@ -182,7 +257,7 @@ TEST_F(StartScreenTest, LearningStartFailures)
     {
         const QString path = dir.filePath("ZLA.FDB");
         {
-            db::DbWriter w(path);
+            db::ReadWriteConnection w(path, db::ReadWriteConnection::Mode::Create);
             w.execute("CREATE TABLE pytania (pyt_id INTEGER)");
             w.finish(false);
         }

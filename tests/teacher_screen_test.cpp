@@ -13,7 +13,11 @@
 #include "support/RecordingPlatform.h"
 #include "ui/Platform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
+#include <QMap>
+#include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDeadlineTimer>
@@ -26,9 +30,11 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableWidget>
@@ -459,6 +465,131 @@ TEST_F(TeacherScreenTest, EveryMessageBoxFitsTheScreen)
         }
 }
 
+// The screen reads the class anew by itself while open, and on F5, keeping what the teacher has
+// ticked, chosen and scrolled to and the day; a database that goes away stops the timer with a
+// word in the status line (no box), F5 then says why, and once it is back all goes on.
+TEST_F(TeacherScreenTest, RefreshesByItselfAndOnF5KeepingTheView)
+{
+    QString csv = QStringLiteral("Imię;Nazwisko;Data urodzenia;Adres;Płeć\n");
+    for (int i = 1; i <= 30; ++i)
+        csv += QStringLiteral("Uczeń%1;Nowak;1.1.2015;Łódź;M\n").arg(i, 2, 10, QLatin1Char('0'));
+    QFile list(dir.filePath("4a.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(csv.toUtf8());
+    list.close();
+    TestRun run(dir.filePath("BRAK-PYTAN.FDB"), settings);
+    TfrmNauczyciel frm(run.context(), teacher());
+    frm.show();
+    testPlatform().openPath = list.fileName();
+    frm.cboKlasa->setCurrentText(QStringLiteral("4a"));
+    QTest::mouseClick(frm.btnImport, Qt::LeftButton);
+    ASSERT_EQ(frm.tabUczniowie->rowCount(), 30);
+    EXPECT_TRUE(frm.timOdswiez->isActive());
+    EXPECT_LE(frm.timOdswiez->interval(), 10000);
+
+    QTableWidget* t = frm.tabUczniowie;
+    t->item(3, TfrmNauczyciel::Wybor)->setCheckState(Qt::Checked);
+    t->item(27, TfrmNauczyciel::Wybor)->setCheckState(Qt::Checked);
+    t->setCurrentCell(25, TfrmNauczyciel::Uczen);
+    t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+    const int scrolled = t->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    frm.datDzien->setDate(kDay);
+    auto view = [&] {
+        QStringList v;
+        for (int row = 0; row < t->rowCount(); ++row)
+            if (t->item(row, TfrmNauczyciel::Wybor)->checkState() == Qt::Checked)
+                v << frm.pupils()[size_t(row)].name;
+        v << QStringLiteral("wiersz %1").arg(t->currentRow())
+          << QStringLiteral("przewinięte %1").arg(t->verticalScrollBar()->value())
+          << frm.datDzien->date().toString(Qt::ISODate);
+        return v.join(u'|').toStdString();
+    };
+    const std::string before = view();
+
+    testPlatform().messages.clear();
+    sit(QStringLiteral("Nowak Uczeń30"), 1, QTime(9, 0), listedId(QStringLiteral("Nowak Uczeń30")));
+    QMetaObject::invokeMethod(frm.timOdswiez, "timeout");  // as the timer fires
+    EXPECT_EQ(t->item(29, TfrmNauczyciel::Egzaminy)->text(), QStringLiteral("1"));
+    EXPECT_EQ(view(), before);
+    sit(QStringLiteral("Nowak Uczeń30"), 0, QTime(9, 30), listedId(QStringLiteral("Nowak Uczeń30")));
+    QTest::keyClick(t, Qt::Key_F5);
+    EXPECT_EQ(t->item(29, TfrmNauczyciel::Egzaminy)->text(), QStringLiteral("2"));
+    EXPECT_EQ(view(), before);
+    EXPECT_TRUE(testPlatform().messages.isEmpty());
+
+    ASSERT_TRUE(QFile::rename(location(), location() + QStringLiteral(".gdzie-indziej")));
+    QMetaObject::invokeMethod(frm.timOdswiez, "timeout");  // as the timer fires
+    EXPECT_TRUE(testPlatform().messages.isEmpty());
+    EXPECT_FALSE(frm.timOdswiez->isActive());
+    EXPECT_THAT(frm.lblStan->text().toStdString(), HasSubstr("Wyniki się nie odświeżają: Nie ma pliku bazy danych"));
+    EXPECT_EQ(t->rowCount(), 30);
+    QTest::keyClick(t, Qt::Key_F5);
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Nie ma pliku bazy danych"));
+    ASSERT_TRUE(QFile::rename(location() + QStringLiteral(".gdzie-indziej"), location()));
+    QTest::keyClick(t, Qt::Key_F5);
+    EXPECT_TRUE(frm.timOdswiez->isActive());
+    EXPECT_THAT(frm.lblStan->text().toStdString(), HasSubstr("Klasa 4a: uczniów 30, z egzaminem 1"));
+    EXPECT_EQ(view(), before);
+}
+
+// Keys: every Alt+letter of the screen is its own; Escape asks first (the password would have to
+// be typed again); after a login, what is typed into Klasa replaces the class shown, also when
+// the field is reached again with Shift+Tab.
+TEST_F(TeacherScreenTest, KeysOfTheScreen)
+{
+    teacher().replaceClassList(QStringLiteral("4a"), {{QStringLiteral("Anna"), QStringLiteral("Kowalska"),
+                                                       QDate(2015, 5, 3), QStringLiteral("Łódź"), true}});
+    TestRun run(dir.filePath("BRAK-PYTAN.FDB"), settings);
+    for (int login = 1; login <= 2; ++login) {
+        SCOPED_TRACE(login);
+        testPlatform() = RecordingPlatform{};
+        testPlatform().onNextModal([](ui::Form& form) {
+            QTest::keyClick(static_cast<TfrmLogowanie&>(form).txtHaslo, Qt::Key_Return);
+        });
+        testPlatform().onNextModal([](ui::Form& form) {
+            auto& frm = static_cast<TfrmNauczyciel&>(form);
+            ASSERT_EQ(frm.cboKlasa->currentText(), QStringLiteral("4a"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4c"));
+            EXPECT_EQ(frm.cboKlasa->currentText(), QStringLiteral("4c"));
+            frm.cboKlasa->setCurrentText(QStringLiteral("4a"));
+            frm.btnImport->setFocus();
+            QTest::keyClick(frm.btnImport, Qt::Key_Backtab);
+            QApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5b"));
+            EXPECT_EQ(frm.cboKlasa->currentText(), QStringLiteral("5b"));
+
+            QMap<QChar, QString> letters;
+            for (QWidget* w : frm.findChildren<QWidget*>()) {
+                const auto* b = qobject_cast<QAbstractButton*>(w);
+                const auto* l = qobject_cast<QLabel*>(w);
+                const QString text = b ? b->text() : l && l->buddy() ? l->text() : QString();
+                const QKeySequence key = QKeySequence::mnemonic(text);
+                if (key.isEmpty())
+                    continue;
+                const QChar letter = key.toString().back().toLower();
+                EXPECT_FALSE(letters.contains(letter))
+                    << "Alt+" << QString(letter).toStdString() << ": " << letters.value(letter).toStdString() << " and "
+                    << text.toStdString();
+                letters.insert(letter, text);
+            }
+            EXPECT_GE(letters.size(), 7);
+
+            testPlatform().confirmAnswer = false;
+            QTest::keyClick(frm.tabUczniowie, Qt::Key_Escape);
+            EXPECT_FALSE(frm.isClosed());
+            ASSERT_EQ(testPlatform().questions.size(), 1);
+            EXPECT_THAT(testPlatform().questions[0].toStdString(), HasSubstr("trzeba będzie znowu wpisać hasło"));
+            testPlatform().confirmAnswer = true;
+            QTest::keyClick(frm.tabUczniowie, Qt::Key_Escape);
+            EXPECT_TRUE(frm.isClosed());
+        });
+        screens::openTeacherScreen(run.context());
+        EXPECT_THAT(testPlatform().modalClasses, ElementsAre("TfrmLogowanie", "TfrmNauczyciel"));
+    }
+}
+
 class TeacherPrintTest : public TeacherScreenTest {
 protected:
     void SetUp() override
@@ -540,7 +671,11 @@ TEST_F(TeacherPrintTest, CertificatesForTheTickedPupils)
         frm->tabUczniowie->setCurrentCell(row, TfrmNauczyciel::Uczen);
         QTest::keyClick(frm->tabUczniowie, Qt::Key_Space);
     }
+    testPlatform().confirmAnswer = true;  // Bartek failed: his too, the teacher answers
     QTest::mouseClick(frm->btnZaswiadczenia, Qt::LeftButton);
+    ASSERT_EQ(testPlatform().questions.size(), 1);
+    EXPECT_THAT(testPlatform().questions[0].toStdString(),
+                HasSubstr("Egzaminu w dniu 16.12.2026 nie zaliczył(a): Nowak Bartek."));
     ASSERT_EQ(documents.size(), 2);
     EXPECT_THAT(documents[0].toStdString(), HasSubstr("Anna Kowalska"));
     EXPECT_THAT(documents[0].toStdString(), HasSubstr("przystąpiła"));
@@ -557,6 +692,63 @@ TEST_F(TeacherPrintTest, CertificatesForTheTickedPupils)
     EXPECT_EQ(QDir(settings.archiveFolder).entryList(QDir::Files).join(u'|').toStdString(),
               "2026-12-16 Kowalska Anna.pdf|2026-12-16 Kowalska Anna.rtf|2026-12-16 Nowak Bartek.pdf|"
               "2026-12-16 Nowak Bartek.rtf");
+}
+
+// A pupil who failed is printed only after a yes, which names them; "Zaznacz wszystkich
+// zaliczonych" ticks exactly those who passed that day; printing shows "N z M" and Przerwij stops
+// it between two certificates.
+TEST_F(TeacherPrintTest, FailedPupilsAskFirstAndPrintingShowsItsProgressAndStops)
+{
+    sit(QStringLiteral("Zając Celina"), 0, QTime(9, 40));
+    frm->cboKlasaChange();
+    QStringList printed;
+    QStringList shown;  // the progress as each certificate goes
+    int stopAfter = 0;  // Przerwij pressed while this one prints (0: never)
+    frm->print = [&](QTextDocument& doc, const QString&) {
+        printed << doc.toPlainText().section(u'\n', 0, 0);
+        auto* progress = frm->findChild<QProgressDialog*>();
+        ASSERT_TRUE(progress && progress->isVisible());
+        shown << progress->labelText().section(u'\n', 0, 0);
+        if (int(printed.size()) == stopAfter)
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    };
+    auto ticked = [&] {
+        QStringList names;
+        for (int row = 0; row < frm->tabUczniowie->rowCount(); ++row)
+            if (frm->tabUczniowie->item(row, TfrmNauczyciel::Wybor)->checkState() == Qt::Checked)
+                names << frm->pupils()[size_t(row)].name;
+        return names;
+    };
+
+    frm->tabUczniowie->setFocus();
+    frm->tabUczniowie->setCurrentCell(1, TfrmNauczyciel::Uczen);
+    QTest::keyClick(frm->tabUczniowie, Qt::Key_Space);  // Nowak Bartek, who failed
+    QTest::mouseClick(frm->btnZaliczeni, Qt::LeftButton);
+    EXPECT_THAT(ticked(), ElementsAre("Kowalska Anna", "Zając Celina"));
+
+    // No to the question: the pupil who failed is named as left out, the others print.
+    frm->tabUczniowie->setCurrentCell(1, TfrmNauczyciel::Uczen);
+    QTest::keyClick(frm->tabUczniowie, Qt::Key_Space);
+    QTest::mouseClick(frm->btnZaswiadczenia, Qt::LeftButton);
+    EXPECT_THAT(testPlatform().questions.join(u'\n').toStdString(), HasSubstr("nie zaliczył(a): Nowak Bartek."));
+    EXPECT_EQ(printed.size(), 2);
+    EXPECT_THAT(testPlatform().messages.join(u'\n').toStdString(),
+                HasSubstr("Nowak Bartek: egzamin niezaliczony, zaświadczenia nie drukowano"));
+
+    // Yes, and Przerwij during the second of three: two printed, the third not.
+    printed.clear();
+    shown.clear();
+    testPlatform().messages.clear();
+    testPlatform().confirmAnswer = true;
+    stopAfter = 2;
+    QTest::mouseClick(frm->btnZaswiadczenia, Qt::LeftButton);
+    EXPECT_THAT(shown, ElementsAre("Drukowanie zaświadczeń: 1 z 3", "Drukowanie zaświadczeń: 2 z 3"));
+    EXPECT_EQ(printed.size(), 2);
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_THAT(testPlatform().messages[0].toStdString(),
+                HasSubstr("Wydrukowano zaświadczenia: Kowalska Anna, Nowak Bartek.\nPrzerwano drukowanie po 2 z 3 "
+                          "zaświadczeń."));
+    EXPECT_FALSE(frm->findChild<QProgressDialog*>());
 }
 
 // The progress screen offers the teacher's screen only with a class results database, in the

@@ -10,8 +10,8 @@
 #  4. the teacher prints the exam record (to the default printer and as a PDF file) and the
 #     certificates of two pupils ticked in the table, to the cups-pdf queue.
 # The record kept as PDF must name the four pupils with their verdicts, and the queue must
-# give three jobs. The walk's bank is the shipped one with every key set to A, so the script
-# knows the right answers; the program cannot tell.
+# give the record's job and two certificates' jobs. The walk's bank is the shipped one with
+# every key set to A, so the script knows the right answers; the program cannot tell.
 # Usage: class_day.sh BUILD_DIR [SHOTS_DIR].  With SHOTS_DIR the screens are saved there as PNG.
 # Needs Xvfb, xdotool, ImageMagick and CUPS with a cups-pdf queue (scripts/deps.sh); skipped
 # without them, or without root where CUPS needs setting up.
@@ -94,13 +94,15 @@ need() {
   fail "no $1 window: $2"
 }
 # A new dialog of the program (a message box, a file dialog): a window of none of the sizes
-# given and not the dialog before, which may still be closing. It gets the focus.
+# given and not the dialog before, which may still be closing, nor the progress of printing the
+# certificates, which comes and goes by itself. It gets the focus.
 last_dialog=
 dialog() {
   local id size
   for _ in $(seq 100); do
     while read -r id size; do
       [[ $id != "$last_dialog" && -n $size && " $* " != *" $size "* ]] || continue
+      [[ $(xdotool getwindowname "$id" 2>/dev/null) != Drukowanie* ]] || continue
       last_dialog=$id
       xdotool windowfocus --sync "$id" 2>/dev/null
       sleep 0.3
@@ -224,7 +226,7 @@ click 1016x693 392 658  # Drukuj zaświadczenia
 dialog 1016x693
 keys Return  # "Wydrukowano zaświadczenia: …"
 shot 1016x693 dzien-egzaminu-4-klasa.png
-keys Escape
+keys alt+o  # Zakończ (Escape would ask first)
 ended
 
 [[ -f $work/home/protokol.pdf ]] || fail "the exam record was not kept as PDF"
@@ -235,5 +237,7 @@ for line in "Kowalski Jan.*zaliczony" "Nowak Ewa.*zaliczony" "Wróbel Zuzanna.*n
 done
 grep "Kowalski Jan\|Nowak Ewa\|Lis Adam" <<<"$record" | grep -q niezaliczony && fail "a pupil who passed is recorded failed: $record"
 echo "ok: the record names the four pupils with their verdicts"
-cups_jobs "$stamp" 3
-echo "ok: the exam record and two certificates printed to ${jobs[*]}"
+cups_jobs "$stamp" 1 Protok
+printed=("${jobs[@]}")
+cups_jobs "$stamp" 2
+echo "ok: the exam record printed to ${printed[*]}, the two certificates to ${jobs[*]}"

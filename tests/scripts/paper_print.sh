@@ -2,8 +2,7 @@
 # The class analysis and paper tests through a real print queue: CUPS with the cups-pdf queue as
 # the default printer (as scripts/cups_print.sh sets it up), tests/printouts_probe printing the
 # analysis of a class of 24 and two variants of each card's test from the shipped bank, each also
-# kept as a PDF file. The queue's PDFs are counted (cups-pdf redraws them without text); the kept
-# files are read back. Then no print server: the message says so and the PDF is still kept.
+# kept as a PDF file. The queue's PDFs are counted; the kept files are read back. Then no print server: the message says so and the PDF is still kept.
 # Usage: paper_print.sh BUILD_DIR.  Without CUPS, or without root where set-up is needed: skipped.
 set -euo pipefail
 build=${1:?usage: paper_print.sh BUILD_DIR}
@@ -20,12 +19,17 @@ sleep 1  # file times have one-second steps on some file systems
 
 out=$("$probe" "$bank" "$kept")
 echo "$out"
-[[ $(grep -c '^message=Wysłano do drukarki\.$' <<<"$out") -eq 3 ]] || { echo "FAIL: not all three printouts were printed"; exit 1; }
+for title in 'Analiza odpowiedzi 4a 01\.06\.2026' 'Test na papierze karta rowerowa' 'Test na papierze karta motorowerowa'; do
+  grep -q "^message=Wysłano do drukarki: $title\.$" <<<"$out" || { echo "FAIL: $title was not printed"; exit 1; }
+done
 for f in analiza test-rowerowa test-motorowerowa; do
   grep -q "^message=Zapisano plik PDF $kept/$f\.pdf\.$" <<<"$out" || { echo "FAIL: $f.pdf was not kept"; exit 1; }
 done
-cups_jobs "$stamp" 3
-echo "ok: the analysis and the two tests printed to ${jobs[*]}"
+# Each job is named by its title; the queue's PDFs are counted (cups-pdf redraws them without text).
+cups_jobs "$stamp" 1 Analiza_odpowiedzi
+printed=("${jobs[@]}")
+cups_jobs "$stamp" 2 Test_na_papierze
+echo "ok: the analysis and the two tests printed to ${printed[*]} ${jobs[*]}"
 
 text=$(pdftotext -layout "$kept/analiza.pdf" -)
 grep -q 'Analiza odpowiedzi: klasa 4a' <<<"$text" && grep -q 'Liczba egzaminów: 24, liczba uczniów: 24\.' <<<"$text" &&

@@ -1,4 +1,4 @@
-#include "printout/AnalysisPrint.h"
+#include "screens/AnalysisPrint.h"
 
 #include "school/ClassCsv.h"
 #include "ui/Charts.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace printout {
+namespace screens {
 namespace {
 
 // Tenths of a millimetre.
@@ -50,7 +50,7 @@ struct Column {
     Qt::Alignment align;
 };
 
-void drawPage(Sheet& sheet, const AnalysisPage& page, const QHash<int, QString>& questionText)
+void drawPage(printout::Sheet& sheet, const AnalysisPage& page, const QHash<int, QString>& questionText)
 {
     QPainter& p = sheet.painter();
     const school::ClassAnalysis& a = page.analysis;
@@ -58,21 +58,21 @@ void drawPage(Sheet& sheet, const AnalysisPage& page, const QHash<int, QString>&
     const int h = int(sheet.size().height());
     p.setPen(Qt::black);
 
-    int y = paragraph(p, 0, w, Sheet::font(16, true), QStringLiteral("Analiza odpowiedzi: klasa %1").arg(page.className));
-    y = paragraph(p, y + 20, w, Sheet::font(10),
+    int y = paragraph(p, 0, w, printout::Sheet::font(16, true), QStringLiteral("Analiza odpowiedzi: klasa %1").arg(page.className));
+    y = paragraph(p, y + 20, w, printout::Sheet::font(10),
                   QStringLiteral("%1. Liczba egzaminów: %2, liczba uczniów: %3.")
                       .arg(spanText(a))
                       .arg(a.exams)
                       .arg(a.pupils));
     if (a.exams == 0) {
-        paragraph(p, y + 60, w, Sheet::font(11), QStringLiteral("W tych dniach klasa nie pisała żadnego egzaminu."));
+        paragraph(p, y + 60, w, printout::Sheet::font(11), QStringLiteral("W tych dniach klasa nie pisała żadnego egzaminu."));
         return;
     }
-    y = paragraph(p, y + 10, w, Sheet::font(8),
+    y = paragraph(p, y + 10, w, printout::Sheet::font(8),
                   QStringLiteral("Każdy egzamin liczy się osobno: pytanie, które uczeń miał na dwóch egzaminach, "
                                  "liczy się dwa razy."));
 
-    y = paragraph(p, y + 60, w, Sheet::font(11, true), QStringLiteral("Odpowiedzi prawidłowe w kategoriach"));
+    y = paragraph(p, y + 60, w, printout::Sheet::font(11, true), QStringLiteral("Odpowiedzi prawidłowe w kategoriach"));
     // The screen's chart at a scale where a row is kChartRow high.
     const double k = double(kChartRow) / ui::CategoryChart::kRowHeight;
     p.save();
@@ -83,7 +83,7 @@ void drawPage(Sheet& sheet, const AnalysisPage& page, const QHash<int, QString>&
     p.restore();
     y += 20 + kChartRow * int(a.categories.size());
 
-    y = paragraph(p, y + 60, w, Sheet::font(11, true), QStringLiteral("Pytania, od najczęściej źle rozwiązanych"));
+    y = paragraph(p, y + 60, w, printout::Sheet::font(11, true), QStringLiteral("Pytania, od najczęściej źle rozwiązanych"));
     y += 20;
     std::vector<Column> columns = {{QStringLiteral("Nr"), 110, Qt::AlignRight},
                                    {QStringLiteral("Pytanie"), 0, Qt::AlignLeft},
@@ -107,13 +107,13 @@ void drawPage(Sheet& sheet, const AnalysisPage& page, const QHash<int, QString>&
         p.setPen(Qt::black);
         y += kRow;
     };
-    p.setFont(Sheet::font(8, true));
+    p.setFont(printout::Sheet::font(8, true));
     QStringList titles;
     for (const Column& c : columns)
         titles << c.title;
     row(titles);
 
-    p.setFont(Sheet::font(8));
+    p.setFont(printout::Sheet::font(8));
     const int room = std::max(0, (h - kFooter - y) / kRow);
     const int shown = std::min(room, int(a.questions.size()));
     for (int i = 0; i < shown; ++i) {
@@ -126,7 +126,7 @@ void drawPage(Sheet& sheet, const AnalysisPage& page, const QHash<int, QString>&
              QStringLiteral("%1 (%2%)").arg(q.wrong).arg(school::percent(q.wrong, q.asked)), q.correct, wrong});
     }
     if (shown < int(a.questions.size()))
-        paragraph(p, y + 30, w, Sheet::font(8),
+        paragraph(p, y + 30, w, printout::Sheet::font(8),
                   QStringLiteral("Na stronie %1 z %2 pytań, od najczęściej źle rozwiązanych; wszystkie zapisuje "
                                  "eksport analizy do pliku CSV.")
                       .arg(shown)
@@ -135,22 +135,24 @@ void drawPage(Sheet& sheet, const AnalysisPage& page, const QHash<int, QString>&
 
 }  // namespace
 
-QString analysisWhat()
+printout::Drawing analysisPrintout(std::vector<AnalysisPage> pages, QHash<int, QString> questionText)
 {
-    return QStringLiteral("analizy odpowiedzi");
-}
-
-Drawing analysisPrintout(std::vector<AnalysisPage> pages, QHash<int, QString> questionText)
-{
+    QString title = QStringLiteral("Analiza odpowiedzi");
+    if (!pages.empty()) {
+        const school::ClassAnalysis& a = pages.front().analysis;
+        title += u' ' + pages.front().className + u' ' + day(a.from);
+        if (a.to != a.from)
+            title += QStringLiteral("–") + day(a.to);
+    }
     auto data = std::make_shared<const std::pair<std::vector<AnalysisPage>, QHash<int, QString>>>(
         std::move(pages), std::move(questionText));
-    return [data](Sheet& sheet) {
-        for (size_t i = 0; i < data->first.size(); ++i) {
-            if (i > 0)
-                sheet.newPage();
-            drawPage(sheet, data->first[i], data->second);
-        }
-    };
+    return {title, QStringLiteral("analizy odpowiedzi"), [data](printout::Sheet& sheet) {
+                for (size_t i = 0; i < data->first.size(); ++i) {
+                    if (i > 0)
+                        sheet.newPage();
+                    drawPage(sheet, data->first[i], data->second);
+                }
+            }};
 }
 
-}  // namespace printout
+}  // namespace screens
