@@ -2,6 +2,7 @@
 
 #include "data/Jpeg.h"
 #include "exam/Rules.h"
+#include "progress/History.h"
 
 #include <QImage>
 #include <QPainter>
@@ -89,15 +90,9 @@ private:
     int page_ = 0;
 };
 
-// "Karta rowerowa" or "Karta motorowerowa", as the pupils' screens name the cards.
-QString cardName(exam::Card card)
-{
-    return QStringLiteral("Karta ") + exam::cardWord(card);
-}
-
 QString variantName(exam::Card card, int number)
 {
-    return QStringLiteral("%1, wariant %2").arg(cardName(card)).arg(number);
+    return QStringLiteral("%1, wariant %2").arg(progress::cardName(card)).arg(number);
 }
 
 void drawQuestion(Pages& pg, Printout& out, int number, const db::Question& q)
@@ -162,7 +157,7 @@ void drawVariant(Sheet& sheet, Printout& out, const PaperVariant& v)
     Pages pg(sheet, variantName(card, v.number));
     const int w = pg.width();
     const QFont title = Sheet::font(15, true);
-    pg.text(0, 0, w, QStringLiteral("Egzamin teoretyczny: %1").arg(cardName(card).toLower()), title);
+    pg.text(0, 0, w, QStringLiteral("Egzamin teoretyczny: %1").arg(progress::cardName(card).toLower()), title);
     pg.y = pg.text(0, 0, w, QStringLiteral("Wariant %1").arg(v.number), title, Qt::AlignRight) + 40;
     pg.y += pg.text(0, pg.y, w,
                     QStringLiteral("Imię i nazwisko: %1   Klasa: %2   Data: %3")
@@ -181,7 +176,7 @@ void drawKey(Sheet& sheet, const PaperTest& test)
     Pages pg(sheet, QStringLiteral("Klucz odpowiedzi"));
     QPainter& p = pg.painter();
     const int w = pg.width();
-    pg.y = pg.text(0, 0, w, QStringLiteral("Klucz odpowiedzi: %1").arg(cardName(test.card).toLower()),
+    pg.y = pg.text(0, 0, w, QStringLiteral("Klucz odpowiedzi: %1").arg(progress::cardName(test.card).toLower()),
                    Sheet::font(15, true)) +
            30;
     const QString rule = test.card == exam::Card::Bicycle
@@ -250,7 +245,7 @@ Drawing paperTestPrintout(PaperTest test)
 {
     auto out = std::make_shared<Printout>();
     out->test = std::move(test);
-    return {QStringLiteral("Test na papierze %1").arg(cardName(out->test.card).toLower()),
+    return {QStringLiteral("Test na papierze %1").arg(progress::cardName(out->test.card).toLower()),
             QStringLiteral("testu na papierze"), [out](Sheet& sheet) {
                 for (const PaperVariant& v : out->test.variants) {
                     drawVariant(sheet, *out, v);

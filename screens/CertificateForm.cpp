@@ -3,6 +3,7 @@
 #include "data/Settings.h"
 #include "data/SmallFile.h"
 #include "data/Win1250.h"
+#include "exam/Dates.h"
 #include "printout/Archive.h"
 #include "printout/Printing.h"
 #include "printout/RtfReader.h"
@@ -138,7 +139,7 @@ void TDateField::setDate(const QDate& date)
 
 QDate TDateField::entered() const
 {
-    return cert::parseDate(text());
+    return exam::parseDate(text());
 }
 
 QDate TDateField::date() const
