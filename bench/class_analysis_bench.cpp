@@ -1,8 +1,8 @@
 // The class analysis where the teacher waits: a class of 30 with ten exams each (a year of
 // practice exams), from the results as the class database gives them to the analysis, and to
 // its printed page drawn into PDF bytes. Goal: under 100 ms for both.
-#include "screens/AnalysisPrint.h"
 #include "school/ClassAnalysis.h"
+#include "screens/AnalysisPrint.h"
 
 #include <QStringList>
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -16,7 +17,7 @@ namespace printout {
 namespace {
 
 // Tenths of a millimetre.
-constexpr int kIndent = 90;        // the question's number stands left of it
+constexpr int kIndent = 90;  // the question's number stands left of it
 constexpr int kPictureWidth = 560;
 constexpr int kPictureHeight = 420;  // at most
 constexpr int kBox = 45;
@@ -52,14 +53,16 @@ public:
     int width() const { return int(sheet_.size().width()); }
     int y = 0;
 
-    // Starts a new page unless `height` fits below y on this one (or y is at the top).
-    void room(int height)
+    // Starts a new page unless `height` fits below y on this one (or y is at the top); true
+    // when it did.
+    bool room(int height)
     {
-        if (y > 0 && y + height > int(sheet_.size().height()) - kFooter) {
-            finish();
-            sheet_.newPage();
-            y = 0;
-        }
+        if (y == 0 || y + height <= int(sheet_.size().height()) - kFooter)
+            return false;
+        finish();
+        sheet_.newPage();
+        y = 0;
+        return true;
     }
     // Height of wrapped text in the current font.
     int measure(int width, const QString& text)
@@ -162,8 +165,8 @@ void drawVariant(Sheet& sheet, Printout& out, const PaperVariant& v)
     pg.y += pg.text(0, pg.y, w,
                     QStringLiteral("Imię i nazwisko: %1   Klasa: %2   Data: %3")
                         .arg(QString(60, u'.'), QString(14, u'.'), QString(20, u'.')),
-                    Sheet::font(10)) +
-            50;
+                    Sheet::font(10))
+            + 50;
     pg.y += pg.text(0, pg.y, w, rules::instruction(card), Sheet::font(11, true));
     pg.y += pg.text(0, pg.y, w, QStringLiteral("Odpowiedź zaznacz znakiem X w kratce."), Sheet::font(9)) + 60;
     for (size_t i = 0; i < v.questions.size(); ++i)
@@ -177,18 +180,19 @@ void drawKey(Sheet& sheet, const PaperTest& test)
     QPainter& p = pg.painter();
     const int w = pg.width();
     pg.y = pg.text(0, 0, w, QStringLiteral("Klucz odpowiedzi: %1").arg(progress::cardName(test.card).toLower()),
-                   Sheet::font(15, true)) +
-           30;
-    const QString rule = test.card == exam::Card::Bicycle
-                             ? QStringLiteral("Każde pytanie ma jedną prawidłową odpowiedź.")
-                             : QStringLiteral("Odpowiedź jest dobra, gdy zaznaczono dokładnie wszystkie podane litery.");
+                   Sheet::font(15, true))
+           + 30;
+    const QString rule =
+        test.card == exam::Card::Bicycle
+            ? QStringLiteral("Każde pytanie ma jedną prawidłową odpowiedź.")
+            : QStringLiteral("Odpowiedź jest dobra, gdy zaznaczono dokładnie wszystkie podane litery.");
     pg.y += pg.text(0, pg.y, w,
                     QStringLiteral("Liczba wariantów: %1. Dla każdego wariantu prawidłowe litery pytań od 1 do %2. %3")
                         .arg(test.variants.size())
                         .arg(exam::questionCount(test.card))
                         .arg(rule),
-                    Sheet::font(10)) +
-            60;
+                    Sheet::font(10))
+            + 60;
 
     const int count = exam::questionCount(test.card);
     const int column = (w - kKeyFirstColumn) / count;
@@ -203,14 +207,16 @@ void drawKey(Sheet& sheet, const PaperTest& test)
         p.setPen(Qt::black);
         pg.y += kKeyRow;
     };
-    auto header = [&] { row(QStringLiteral("Pytanie"), [](int n) { return QString::number(n + 1); }, true); };
+    auto header = [&] {
+        row(
+            QStringLiteral("Pytanie"), [](int n) { return QString::number(n + 1); }, true);
+    };
     header();
     for (const PaperVariant& v : test.variants) {
-        if (pg.y > 0 && pg.y + kKeyRow > int(sheet.size().height()) - kFooter) {
-            pg.room(kKeyRow * 2);
+        if (pg.room(kKeyRow))
             header();
-        }
-        row(QStringLiteral("Wariant %1").arg(v.number),
+        row(
+            QStringLiteral("Wariant %1").arg(v.number),
             [&](int n) { return n < int(v.questions.size()) ? v.questions[size_t(n)].correct : QString(); }, false);
     }
     pg.finish();

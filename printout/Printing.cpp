@@ -136,8 +136,7 @@ void printOnDefaultPrinter(QTextDocument& doc, const QString& what)
 
 QByteArray pdfOf(QTextDocument& doc, const QString& what)
 {
-    return pdfBytes([&](QPdfWriter& writer) { layOutAndPrint(doc, writer, writer.resolution()); }, jobTitle(doc),
-                    what);
+    return pdfBytes([&](QPdfWriter& writer) { layOutAndPrint(doc, writer, writer.resolution()); }, jobTitle(doc), what);
 }
 
 Sheet::Sheet(QPainter& painter, QPagedPaintDevice& device) : painter_(painter), device_(device)

@@ -45,8 +45,8 @@ bool worse(const QuestionStat& a, const QuestionStat& b)
 
 }  // namespace
 
-ClassAnalysis analyse(const std::vector<AnalysedExam>& exams, const QHash<int, QString>& categoryOf,
-                      const QDate& from, const QDate& to)
+ClassAnalysis analyse(const std::vector<AnalysedExam>& exams, const QHash<int, QString>& categoryOf, const QDate& from,
+                      const QDate& to)
 {
     ClassAnalysis out;
     out.from = from;

@@ -34,7 +34,7 @@ struct AnalysedExam {
     // Who sat it, for counting pupils: the same text for the same pupil.
     QString pupil;
     exam::Card card = exam::Card::Bicycle;
-    QDateTime when;  // its day decides whether the span holds it
+    QDateTime when;       // its day decides whether the span holds it
     bool voided = false;  // a voided exam is left out of every count
     std::vector<AnsweredQuestion> answers;
 };
@@ -55,9 +55,9 @@ struct QuestionStat {
 };
 
 struct ClassAnalysis {
-    QDate from, to;   // the span, both days included
-    int exams = 0;    // not voided, in the span
-    int pupils = 0;   // different pupils among them
+    QDate from, to;  // the span, both days included
+    int exams = 0;   // not voided, in the span
+    int pupils = 0;  // different pupils among them
     // Worst first: more wrong answers first, then the larger share of wrong answers (compared
     // exactly), then more exams that asked it, then the lower question id. A question three
     // pupils of five got wrong says more about a class than one the single pupil who had it did.
@@ -69,8 +69,8 @@ struct ClassAnalysis {
 
 // The analysis of the exams finished from `from` to `to` (both included; the day of `when`),
 // voided ones left out. Categories come from the bank's map of question ids to category names.
-ClassAnalysis analyse(const std::vector<AnalysedExam>& exams, const QHash<int, QString>& categoryOf,
-                      const QDate& from, const QDate& to);
+ClassAnalysis analyse(const std::vector<AnalysedExam>& exams, const QHash<int, QString>& categoryOf, const QDate& from,
+                      const QDate& to);
 
 // Today's stored results as the analysis reads them: "pytId:given:correct" per question; the
 // pupil by their name as a register compares names (blanks and letter case do not matter).

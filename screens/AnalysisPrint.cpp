@@ -11,10 +11,12 @@
 namespace screens {
 namespace {
 
+using printout::Sheet;
+
 // Tenths of a millimetre.
-constexpr int kRow = 45;             // a row of the table
-constexpr int kChartRow = 50;        // a row of the category chart
-constexpr int kFooter = 110;         // room kept at the bottom for the line about rows left out
+constexpr int kRow = 45;       // a row of the table
+constexpr int kChartRow = 50;  // a row of the category chart
+constexpr int kFooter = 110;   // room kept at the bottom for the line about rows left out
 const QColor kRule(0xbb, 0xbb, 0xbb);
 
 QString day(const QDate& d)
@@ -50,7 +52,7 @@ struct Column {
     Qt::Alignment align;
 };
 
-void drawPage(printout::Sheet& sheet, const AnalysisPage& page, const QHash<int, QString>& questionText)
+void drawPage(Sheet& sheet, const AnalysisPage& page, const QHash<int, QString>& questionText)
 {
     QPainter& p = sheet.painter();
     const school::ClassAnalysis& a = page.analysis;
@@ -58,21 +60,20 @@ void drawPage(printout::Sheet& sheet, const AnalysisPage& page, const QHash<int,
     const int h = int(sheet.size().height());
     p.setPen(Qt::black);
 
-    int y = paragraph(p, 0, w, printout::Sheet::font(16, true), QStringLiteral("Analiza odpowiedzi: klasa %1").arg(page.className));
-    y = paragraph(p, y + 20, w, printout::Sheet::font(10),
-                  QStringLiteral("%1. Liczba egzaminów: %2, liczba uczniów: %3.")
-                      .arg(spanText(a))
-                      .arg(a.exams)
-                      .arg(a.pupils));
+    int y =
+        paragraph(p, 0, w, Sheet::font(16, true), QStringLiteral("Analiza odpowiedzi: klasa %1").arg(page.className));
+    y = paragraph(
+        p, y + 20, w, Sheet::font(10),
+        QStringLiteral("%1. Liczba egzaminów: %2, liczba uczniów: %3.").arg(spanText(a)).arg(a.exams).arg(a.pupils));
     if (a.exams == 0) {
-        paragraph(p, y + 60, w, printout::Sheet::font(11), QStringLiteral("W tych dniach klasa nie pisała żadnego egzaminu."));
+        paragraph(p, y + 60, w, Sheet::font(11), QStringLiteral("W tych dniach klasa nie pisała żadnego egzaminu."));
         return;
     }
-    y = paragraph(p, y + 10, w, printout::Sheet::font(8),
+    y = paragraph(p, y + 10, w, Sheet::font(8),
                   QStringLiteral("Każdy egzamin liczy się osobno: pytanie, które uczeń miał na dwóch egzaminach, "
                                  "liczy się dwa razy."));
 
-    y = paragraph(p, y + 60, w, printout::Sheet::font(11, true), QStringLiteral("Odpowiedzi prawidłowe w kategoriach"));
+    y = paragraph(p, y + 60, w, Sheet::font(11, true), QStringLiteral("Odpowiedzi prawidłowe w kategoriach"));
     // The screen's chart at a scale where a row is kChartRow high.
     const double k = double(kChartRow) / ui::CategoryChart::kRowHeight;
     p.save();
@@ -83,7 +84,7 @@ void drawPage(printout::Sheet& sheet, const AnalysisPage& page, const QHash<int,
     p.restore();
     y += 20 + kChartRow * int(a.categories.size());
 
-    y = paragraph(p, y + 60, w, printout::Sheet::font(11, true), QStringLiteral("Pytania, od najczęściej źle rozwiązanych"));
+    y = paragraph(p, y + 60, w, Sheet::font(11, true), QStringLiteral("Pytania, od najczęściej źle rozwiązanych"));
     y += 20;
     std::vector<Column> columns = {{QStringLiteral("Nr"), 110, Qt::AlignRight},
                                    {QStringLiteral("Pytanie"), 0, Qt::AlignLeft},
@@ -107,26 +108,26 @@ void drawPage(printout::Sheet& sheet, const AnalysisPage& page, const QHash<int,
         p.setPen(Qt::black);
         y += kRow;
     };
-    p.setFont(printout::Sheet::font(8, true));
+    p.setFont(Sheet::font(8, true));
     QStringList titles;
     for (const Column& c : columns)
         titles << c.title;
     row(titles);
 
-    p.setFont(printout::Sheet::font(8));
+    p.setFont(Sheet::font(8));
     const int room = std::max(0, (h - kFooter - y) / kRow);
     const int shown = std::min(room, int(a.questions.size()));
     for (int i = 0; i < shown; ++i) {
         const school::QuestionStat& q = a.questions[size_t(i)];
-        const QString wrong = q.commonestWrong ? QStringLiteral("%1 (%2)")
-                                                     .arg(school::answerText(*q.commonestWrong))
-                                                     .arg(q.commonestWrongCount)
-                                               : QString();
+        const QString wrong =
+            q.commonestWrong
+                ? QStringLiteral("%1 (%2)").arg(school::answerText(*q.commonestWrong)).arg(q.commonestWrongCount)
+                : QString();
         row({QString::number(q.pytId), questionText.value(q.pytId).simplified(), q.category, QString::number(q.asked),
              QStringLiteral("%1 (%2%)").arg(q.wrong).arg(school::percent(q.wrong, q.asked)), q.correct, wrong});
     }
     if (shown < int(a.questions.size()))
-        paragraph(p, y + 30, w, printout::Sheet::font(8),
+        paragraph(p, y + 30, w, Sheet::font(8),
                   QStringLiteral("Na stronie %1 z %2 pytań, od najczęściej źle rozwiązanych; wszystkie zapisuje "
                                  "eksport analizy do pliku CSV.")
                       .arg(shown)
@@ -146,7 +147,7 @@ printout::Drawing analysisPrintout(std::vector<AnalysisPage> pages, QHash<int, Q
     }
     auto data = std::make_shared<const std::pair<std::vector<AnalysisPage>, QHash<int, QString>>>(
         std::move(pages), std::move(questionText));
-    return {title, QStringLiteral("analizy odpowiedzi"), [data](printout::Sheet& sheet) {
+    return {title, QStringLiteral("analizy odpowiedzi"), [data](Sheet& sheet) {
                 for (size_t i = 0; i < data->first.size(); ++i) {
                     if (i > 0)
                         sheet.newPage();

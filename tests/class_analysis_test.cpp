@@ -2,10 +2,10 @@
 // database into the analysis, every count and share checked; the printed page read back from
 // its PDF; and both spreadsheet files (the analysis, the class record) row by row.
 #include "exam/Rules.h"
-#include "screens/AnalysisPrint.h"
 #include "school/ClassAnalysis.h"
 #include "school/ClassCsv.h"
 #include "school/ResultsDb.h"
+#include "screens/AnalysisPrint.h"
 #include "support/Fixture.h"
 
 #include <QProcess>
@@ -25,12 +25,10 @@ namespace {
 const QDate kMonday(2026, 6, 1);
 const QDate kTuesday(2026, 6, 2);
 
-const QHash<int, QString> kCategories = {{101, QStringLiteral("Znaki")},
-                                         {102, QStringLiteral("Znaki")},
-                                         {103, QStringLiteral("Pierwszeństwo")},
-                                         {105, QStringLiteral("Pierwszeństwo")},
-                                         {106, QStringLiteral("Światła")},
-                                         {107, QStringLiteral("Światła")}};  // 104 the bank no longer holds
+const QHash<int, QString> kCategories = {
+    {101, QStringLiteral("Znaki")},         {102, QStringLiteral("Znaki")},
+    {103, QStringLiteral("Pierwszeństwo")}, {105, QStringLiteral("Pierwszeństwo")},
+    {106, QStringLiteral("Światła")},       {107, QStringLiteral("Światła")}};  // 104 the bank no longer holds
 
 school::ClassResult result(const char* pupil, exam::Card card, const QDate& day, int hour, const char* answers)
 {
@@ -95,7 +93,8 @@ QString pdfText(const QByteArray& pdf)
     file.write(pdf);
     file.flush();
     QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), file.fileName(), "-"});
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-layout"), file.fileName(), "-"});
     EXPECT_TRUE(p.waitForFinished(30000)) << "pdftotext is missing (scripts/deps.sh installs poppler-utils)";
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -169,19 +168,19 @@ TEST_F(ClassAnalysisTest, PrintedPageReadsBack)
     EXPECT_EQ(printed.title, QStringLiteral("Analiza odpowiedzi 4a 01.06.2026–02.06.2026"));
     const QString text = pdfText(printout::pdfOf(printed));
     EXPECT_THAT(text.toStdString(), HasSubstr("Analiza odpowiedzi: klasa 4a"));
-    EXPECT_THAT(text.toStdString(), HasSubstr("Egzaminy od 01.06.2026 do 02.06.2026. Liczba egzaminów: 3, liczba uczniów: 2."));
+    EXPECT_THAT(text.toStdString(),
+                HasSubstr("Egzaminy od 01.06.2026 do 02.06.2026. Liczba egzaminów: 3, liczba uczniów: 2."));
     QStringList order;
     for (const QString& line : text.split(u'\n')) {
         const QString l = line.simplified();
-        if (l.startsWith(QStringLiteral("Inne")) || l.startsWith(QStringLiteral("Pierwszeństwo ")) ||
-            l.startsWith(QStringLiteral("Znaki ")) || l.startsWith(QStringLiteral("Światła ")))
+        if (l.startsWith(QStringLiteral("Inne")) || l.startsWith(QStringLiteral("Pierwszeństwo "))
+            || l.startsWith(QStringLiteral("Znaki ")) || l.startsWith(QStringLiteral("Światła ")))
             order << l;
         if (l.contains(QStringLiteral("Treść pytania")))
             order << l;
     }
     EXPECT_THAT(order, ElementsAre("Inne 0% (0 z 1)", "Pierwszeństwo 25% (1 z 4)", "Znaki 50% (3 z 6)",
-                                   "Światła 100% (3 z 3)",
-                                   "105 Treść pytania 105? Pierwszeństwo 2 2 (100%) B C (1)",
+                                   "Światła 100% (3 z 3)", "105 Treść pytania 105? Pierwszeństwo 2 2 (100%) B C (1)",
                                    "102 Treść pytania 102? Znaki 3 2 (67%) C / AC A (2)",
                                    "104 Treść pytania 104? Inne 1 1 (100%) C B (1)",
                                    "103 Treść pytania 103? Pierwszeństwo 2 1 (50%) A brak odpowiedzi (1)",
@@ -195,11 +194,12 @@ TEST_F(ClassAnalysisTest, PrintedPageReadsBack)
     school::ClassAnalysis many = a;
     many.questions.clear();
     for (int id = 1; id <= 300; ++id)
-        many.questions.push_back({id, QStringLiteral("Znaki"), 300, 300 - id, QStringLiteral("A"), QStringLiteral("B"), 1});
+        many.questions.push_back(
+            {id, QStringLiteral("Znaki"), 300, 300 - id, QStringLiteral("A"), QStringLiteral("B"), 1});
     school::ClassAnalysis none;
     none.from = none.to = kMonday;
-    const QString two =
-        pdfText(printout::pdfOf(screens::analysisPrintout({{QStringLiteral("4a"), many}, {QStringLiteral("4b"), none}}, {})));
+    const QString two = pdfText(
+        printout::pdfOf(screens::analysisPrintout({{QStringLiteral("4a"), many}, {QStringLiteral("4b"), none}}, {})));
     EXPECT_EQ(two.count(u'\f'), 2);
     const QString first = two.section(u'\f', 0, 0);
     const QRegularExpression said(QStringLiteral("Na stronie (\\d+) z 300 pytań"));
@@ -246,15 +246,16 @@ TEST_F(ClassAnalysisTest, AnalysisAndClassRecordAsCsv)
     const QStringList record =
         QString::fromUtf8(school::classRecordCsv(QStringLiteral("4a"), pupils, kMonday, kTuesday).mid(3))
             .split(QStringLiteral("\r\n"));
-    EXPECT_THAT(record,
-                ElementsAre("Klasa;Nazwisko i imię;Data urodzenia;Data;Godzina;Karta;Liczba pytań;"
-                            "Odpowiedzi prawidłowe;Odpowiedzi błędne;Dopuszczalne błędy;Wynik;"
-                            "Pytania z błędem (numer pytania w bazie)",
-                            "4a;'=1+1 Eryk;;;;;;;;;nie przystąpił(a);",
-                            "4a;Nowak Ala;2015-03-09;2026-06-01;09:00;Karta rowerowa;5;2;3;2;niezaliczony;102, 103, 105",
-                            "4a;Nowak Ala;2015-03-09;2026-06-02;09:00;Karta motorowerowa;4;3;1;2;zaliczony;104",
-                            "4a;Celina Zięba;;2026-06-02;11:00;Karta rowerowa;3;1;2;2;zaliczony;101, 103",
-                            "4a;Wójcik Bartek;;2026-06-01;10:00;Karta rowerowa;5;2;3;2;niezaliczony;101, 102, 105", ""));
+    EXPECT_THAT(
+        record,
+        ElementsAre("Klasa;Nazwisko i imię;Data urodzenia;Data;Godzina;Karta;Liczba pytań;"
+                    "Odpowiedzi prawidłowe;Odpowiedzi błędne;Dopuszczalne błędy;Wynik;"
+                    "Pytania z błędem (numer pytania w bazie)",
+                    "4a;'=1+1 Eryk;;;;;;;;;nie przystąpił(a);",
+                    "4a;Nowak Ala;2015-03-09;2026-06-01;09:00;Karta rowerowa;5;2;3;2;niezaliczony;102, 103, 105",
+                    "4a;Nowak Ala;2015-03-09;2026-06-02;09:00;Karta motorowerowa;4;3;1;2;zaliczony;104",
+                    "4a;Celina Zięba;;2026-06-02;11:00;Karta rowerowa;3;1;2;2;zaliczony;101, 103",
+                    "4a;Wójcik Bartek;;2026-06-01;10:00;Karta rowerowa;5;2;3;2;niezaliczony;101, 102, 105", ""));
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ int main(int argc, char** argv)
     history[0].pupilName = QStringLiteral("+48 Żaneta");
 
     const QDate day(2026, 6, 1);
-    return write(out, "klasa.csv", school::classRecordCsv(QStringLiteral("4a"), pupils, day, day)) &&
-                   write(out, "analiza.csv", school::analysisCsv(QStringLiteral("4a"), analysis, texts)) &&
-                   write(out, "postepy.csv", progress::historyCsv(history))
+    return write(out, "klasa.csv", school::classRecordCsv(QStringLiteral("4a"), pupils, day, day))
+                   && write(out, "analiza.csv", school::analysisCsv(QStringLiteral("4a"), analysis, texts))
+                   && write(out, "postepy.csv", progress::historyCsv(history))
                ? 0
                : 1;
 }

@@ -42,7 +42,8 @@ TEST(Csv, RowsNumbersAndTheFile)
     w.text("=Nowak").number(-3).endRow();
     w.endRow();
     w.number(0).endRow();
-    EXPECT_EQ(w.bytes(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("Uczeń;Błędy\r\n'=Nowak;-3\r\n\r\n0\r\n").toUtf8());
+    EXPECT_EQ(w.bytes(),
+              QByteArray("\xEF\xBB\xBF") + QStringLiteral("Uczeń;Błędy\r\n'=Nowak;-3\r\n\r\n0\r\n").toUtf8());
 }
 
 // The progress screen's file is the writer's: a pupil's name typed as a formula stays text.
@@ -58,8 +59,9 @@ TEST(Csv, HistoryThroughTheWriter)
     e.pupilName = "=2+3; Ala";
     const QByteArray bytes = progress::historyCsv({e});
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    EXPECT_THAT(QString::fromUtf8(bytes.mid(3)).split("\r\n"),
-                ElementsAre(::testing::_, "2026-12-15;09:05;Karta rowerowa;15;14;1;zaliczony;2;41;4a;\"'=2+3; Ala\"", ""));
+    EXPECT_THAT(
+        QString::fromUtf8(bytes.mid(3)).split("\r\n"),
+        ElementsAre(::testing::_, "2026-12-15;09:05;Karta rowerowa;15;14;1;zaliczony;2;41;4a;\"'=2+3; Ala\"", ""));
 }
 
 }  // namespace

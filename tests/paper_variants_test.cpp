@@ -36,8 +36,15 @@ protected:
         bank.group(11, QStringLiteral("Kask"), 0, 1);
         auto ok = [](int id) { return QString::fromLatin1(id % 3 == 0 ? "AC" : id % 3 == 1 ? "B" : "C"); };
         for (int id = 1; id <= 20; ++id)
-            bank.question(id, QStringLiteral("R"), id <= 6 ? 1 : id <= 12 ? 2 : 3, ok(id), 1,
-                          id <= 3 ? 1 : id <= 5 ? 2 : id == 6 ? 3 : 0);
+            bank.question(id, QStringLiteral("R"),
+                          id <= 6    ? 1
+                          : id <= 12 ? 2
+                                     : 3,
+                          ok(id), 1,
+                          id <= 3   ? 1
+                          : id <= 5 ? 2
+                          : id == 6 ? 3
+                                    : 0);
         for (int id = 21; id <= 27; ++id)
             bank.question(id, QStringLiteral("M"), 11, ok(id));
         bank.picture(1, makeJpeg(540, 400, Qt::darkGreen));
@@ -140,8 +147,9 @@ TEST_F(PaperTestTest, VariantsAsDrawnAndTheirKey)
                 const db::Question& q = v.questions[i].question;
                 ids.insert(q.id);
                 const int group = i < 3 ? 1 : i < 5 ? 2 : 0;  // the quotas' positions
-                if (group)
+                if (group) {
                     EXPECT_EQ(q.groupId, group) << "position " << i + 1;
+                }
                 EXPECT_EQ(q.id > 20, card == Card::Moped && i >= 15) << "position " << i + 1;
                 EXPECT_EQ(v.questions[i].correct, rules::correctLetters(card, q.flags[0], q.flags[1], q.flags[2]));
                 drawn[v.number].push_back(q.id);
@@ -184,13 +192,34 @@ TEST_F(PaperTestTest, VariantsAsDrawnAndTheirKey)
     }
 }
 
+// As many variants as may be asked for: the key runs over several pages, its header on each,
+// and still reads back as drawn.
+TEST_F(PaperTestTest, TheMostVariantsAndTheirKeyOverSeveralPages)
+{
+    const printout::PaperTest test = draw(Card::Moped, printout::kMaxPaperVariants);
+    ASSERT_EQ(test.variants.size(), size_t(printout::kMaxPaperVariants));
+    const QString text = tool("pdftotext", {"-layout", "PDF", "-"}, printout::pdfOf(printout::paperTestPrintout(test)));
+    const ReadBack back = readBack(text, Card::Moped);
+    ASSERT_EQ(back.key.size(), test.variants.size());
+    for (const printout::PaperVariant& v : test.variants) {
+        QStringList letters;
+        for (const printout::PaperQuestion& q : v.questions)
+            letters << q.correct;
+        EXPECT_EQ(back.key.at(v.number), letters) << "variant " << v.number;
+        EXPECT_EQ(back.questions.at(v.number).size(), v.questions.size());
+    }
+    const int keyPages = int(text.count(QStringLiteral("Klucz odpowiedzi · strona")));
+    EXPECT_GE(keyPages, 2);
+    EXPECT_EQ(text.split(u'\n').filter(QRegularExpression(QStringLiteral("^\\f?Pytanie\\s+1\\s+2\\s+3 "))).size(),
+              keyPages);
+}
+
 // A bank that cannot give a whole exam says why, as the draw does; the number of variants is
 // bounded.
 TEST_F(PaperTestTest, WhatCannotBePrinted)
 {
     EXPECT_THROW(draw(Card::Bicycle, 0), std::invalid_argument);
     EXPECT_THROW(draw(Card::Bicycle, printout::kMaxPaperVariants + 1), std::invalid_argument);
-    EXPECT_EQ(draw(Card::Bicycle, printout::kMaxPaperVariants).variants.size(), size_t(printout::kMaxPaperVariants));
 
     TempBank small;
     small.group(1, QStringLiteral("Znaki"), 3);

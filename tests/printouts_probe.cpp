@@ -9,8 +9,8 @@
 #include "data/QuestionSource.h"
 #include "exam/Draw.h"
 #include "exam/Rules.h"
-#include "screens/AnalysisPrint.h"
 #include "printout/PaperTest.h"
+#include "screens/AnalysisPrint.h"
 
 #include <QApplication>
 #include <QDir>
