@@ -48,7 +48,8 @@ void typed(QComboBox* c, int maxLength)
 
 }  // namespace
 
-TfrmUczen::TfrmUczen(school::PupilLink& link) : ui::Form(QSize(440, 262)), link_(link)
+TfrmUczen::TfrmUczen(school::PupilLink& link, std::optional<exam::Card> card)
+    : ui::Form(QSize(440, 262)), link_(link), card_(card)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kDesktop);
@@ -133,15 +134,42 @@ void TfrmUczen::WczytajUczniow()
         comUczen->clearEditText();
     } else {
         comUczen->setEditable(false);
-        for (const school::ListedPupil& p : pupils_)
-            comUczen->addItem(p.pupil.listName());
+        for (const school::ListedPupil& p : pupils_) {
+            int namesakes = 0;
+            for (const school::ListedPupil& other : pupils_)
+                namesakes += other.pupil.listName() == p.pupil.listName() ? 1 : 0;
+            comUczen->addItem(namesakes > 1 && p.pupil.birthDate.isValid()
+                                  ? QStringLiteral("%1 (ur. %2)").arg(p.pupil.listName(),
+                                                                      p.pupil.birthDate.toString(QStringLiteral("dd.MM.yyyy")))
+                                  : p.pupil.listName());
+        }
         comUczen->setCurrentIndex(-1);
     }
     UstawUwage();
 }
 
+// The hint for the class given; with the card known, whether the class has an exam open now is
+// asked once per class named (a failure to ask promises nothing).
 void TfrmUczen::UstawUwage()
 {
+    const QString className = klasa();
+    if (card_ && reached_ && className != askedClass_) {
+        askedClass_ = className;
+        examOpen_ = true;
+        if (!className.isEmpty()) {
+            try {
+                examOpen_ = link_.openUntil(className, *card_).has_value();
+            } catch (const db::Error&) {
+                reached_ = false;
+            }
+        }
+    }
+    const QString practice =
+        reached_ && !examOpen_ && !className.isEmpty()
+            ? QStringLiteral("Klasa %1 nie ma teraz otwartego egzaminu: to będzie egzamin próbny, bez zapisu w "
+                             "wynikach klasy.")
+                  .arg(className)
+            : QString();
     if (!reached_)
         lblUwaga->setText(
             QStringLiteral("Nie można połączyć się z wynikami klasy. Wpisz klasę oraz nazwisko i imię; "
@@ -149,9 +177,9 @@ void TfrmUczen::UstawUwage()
     else if (classes_.isEmpty())
         lblUwaga->setText(QStringLiteral("Nauczyciel nie wczytał list klas. Wpisz klasę oraz nazwisko i imię."));
     else if (listedClass_.isEmpty() && !klasa().isEmpty())
-        lblUwaga->setText(QStringLiteral("Tej klasy nie ma na listach. Wpisz nazwisko i imię."));
+        lblUwaga->setText(QStringLiteral("Tej klasy nie ma na listach. Wpisz nazwisko i imię. ") + practice);
     else
-        lblUwaga->setText({});
+        lblUwaga->setText(practice);
 }
 
 void TfrmUczen::UstawPrzyciski()
@@ -189,8 +217,10 @@ void TfrmUczen::imgDalejClick()
     t.className = klasa();
     t.name = uczen();
     const int listed = listedClass_.isEmpty() ? -1 : comUczen->currentIndex();
-    if (listed >= 0 && size_t(listed) < pupils_.size())
+    if (listed >= 0 && size_t(listed) < pupils_.size()) {
         t.pupilId = pupils_[size_t(listed)].id;
+        t.name = pupils_[size_t(listed)].pupil.listName();  // without a namesake's birth date
+    }
     taker_ = t;
     closeForm();
 }

@@ -59,7 +59,7 @@ private:
     void FormCreate();
     void PodliczWynik();
     void ZapiszWynikKlasy();
-    void PokazWysylke(school::Delivery delivery);
+    void PokazWysylke(school::Delivery delivery, const std::optional<school::ServerVerdict>& verdict = std::nullopt);
 
     screens::Context& context_;
     const exam::Exam& exam_;
