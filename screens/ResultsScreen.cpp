@@ -258,11 +258,13 @@ void TfrmWyniki::ZapiszWynikKlasy()
 // exam open for the class) is said to be one.
 void TfrmWyniki::PokazWysylke(school::Delivery delivery, const std::optional<school::ServerVerdict>& verdict)
 {
+    if (verdict)
+        verdict_ = verdict;
     lblWynikKlasy->setColor(delivery == school::Delivery::Recorded   ? kLime
                             : delivery == school::Delivery::Waiting  ? kWhite
                             : delivery == school::Delivery::Practice ? kYellow
                                                                      : kRed);
-    lblWynikKlasy->setText(school::deliveryLine(delivery, verdict));
+    lblWynikKlasy->setText(school::deliveryLine(delivery, verdict_));
     lblWynikKlasy->setAccessibleName(lblWynikKlasy->text());
     lblWynikKlasy->show();
     imgWyslij->setVisible(delivery == school::Delivery::Waiting);
