@@ -144,17 +144,20 @@ TfrmLogowanie::TfrmLogowanie(const trasolin::Settings& settings) : ui::Form(QSiz
     setTabOrder(btnZaloguj, btnAnuluj);
 
     // The administrator's fields, below the buttons once the form grows for them.
-    lblAdministrator = label(this, QString(), QRect(20, 190, 400, 44));
+    administrator_ = new QWidget(this);
+    administrator_->setGeometry(0, 190, 440, 136);
+    administrator_->hide();
+    lblAdministrator = label(administrator_, QString(), QRect(20, 0, 400, 44));
     lblAdministrator->setWordWrap(true);
-    txtAdministrator = new QLineEdit(QStringLiteral("SYSDBA"), this);
-    txtAdministrator->setGeometry(200, 240, 220, 30);
+    txtAdministrator = new QLineEdit(QStringLiteral("SYSDBA"), administrator_);
+    txtAdministrator->setGeometry(200, 50, 220, 30);
     txtAdministrator->setAccessibleName(QStringLiteral("Administrator serwera"));
-    label(this, QStringLiteral("Ad&ministrator:"), QRect(20, 240, 180, 30), txtAdministrator);
-    txtHasloAdministratora = new QLineEdit(this);
-    txtHasloAdministratora->setGeometry(200, 278, 220, 30);
+    label(administrator_, QStringLiteral("Ad&ministrator:"), QRect(20, 50, 180, 30), txtAdministrator);
+    txtHasloAdministratora = new QLineEdit(administrator_);
+    txtHasloAdministratora->setGeometry(200, 88, 220, 30);
     txtHasloAdministratora->setEchoMode(QLineEdit::Password);
     txtHasloAdministratora->setAccessibleName(QStringLiteral("Hasło administratora serwera"));
-    label(this, QStringLiteral("Hasło adm&inistratora:"), QRect(20, 278, 180, 30), txtHasloAdministratora);
+    label(administrator_, QStringLiteral("Hasło adm&inistratora:"), QRect(20, 88, 180, 30), txtHasloAdministratora);
     setTabOrder(btnAnuluj, txtAdministrator);
     setTabOrder(txtAdministrator, txtHasloAdministratora);
     connect(txtHasloAdministratora, &QLineEdit::returnPressed, this,
@@ -215,6 +218,7 @@ bool TfrmLogowanie::Uaktualnij(school::TeacherLink& link)
     }
     waiting_.emplace(link);
     setFixedSize(440, 326);
+    administrator_->show();
     lblAdministrator->setText(
         QStringLiteral("Baza wyników klasy ma starszą wersję i trzeba ją raz uaktualnić. Podaj login administratora "
                        "serwera Firebird (hasła nie zapisuję), potem kliknij Zaloguj."));

@@ -62,6 +62,7 @@ private:
     const trasolin::Settings& settings_;
     std::optional<school::TeacherLink> link_;
     std::optional<school::TeacherLink> waiting_;  // logged in, the upgrade waiting for the administrator
+    QWidget* administrator_;                      // the administrator's fields
 };
 
 class TfrmNauczyciel : public ui::Form {
