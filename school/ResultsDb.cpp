@@ -140,6 +140,10 @@ DECLARE OTWARTY INTEGER;
 DECLARE NAZWA_KARTY VARCHAR(20);
 DECLARE ZNANY VARCHAR(200);
 DECLARE KLASA_EGZAMINU VARCHAR(40);
+DECLARE OD_KIEDY TIMESTAMP;
+DECLARE DO_KIEDY TIMESTAMP;
+DECLARE LUZ INTEGER;
+DECLARE LUZ_POCZATKU INTEGER;
 BEGIN
   -- Sent again: it keeps the verdict it got.
   SELECT BLEDY, ZALICZONY, DOPUSZCZALNE, EGZAMIN_KLASY, POCZATEK, UCZEN_ID, UCZEN FROM EGZAMINY
@@ -217,11 +221,32 @@ BEGIN
     IF (N <> IIF(KARTA = 0, {PYTANIA_R}, {PYTANIA_M})) THEN
       EXCEPTION ZLA_LICZBA_PYTAN USING (NAZWA_KARTY, IIF(KARTA = 0, {PYTANIA_R}, {PYTANIA_M}), N);
 
+    -- The exam it was sat in: begun while the class's exam was open, and ended by its end. A
+    -- result sent as it ended (its end within the clocks' leeway of now) is timed by this
+    -- database's clock: it ended now and began as long ago as it took, so an exam begun after
+    -- the teacher closed the class's exam is practice whatever the pupil's clock says; its end
+    -- may come the sending's delay late. One that waited to be sent is timed by its own clock,
+    -- within the leeway.
+    IF (ABS(DATEDIFF(SECOND FROM KONIEC TO CURRENT_TIMESTAMP)) <= {ZEGAR} * 60) THEN
+    BEGIN
+      DO_KIEDY = CURRENT_TIMESTAMP;
+      OD_KIEDY = DATEADD(-DATEDIFF(SECOND FROM POCZATEK TO KONIEC) SECOND TO DO_KIEDY);
+      LUZ = {WYSYLKA};
+      LUZ_POCZATKU = 0;
+    END
+    ELSE
+    BEGIN
+      OD_KIEDY = POCZATEK;
+      DO_KIEDY = KONIEC;
+      LUZ = {ZEGAR} * 60;
+      LUZ_POCZATKU = LUZ;
+    END
     -- Filed under the class as the teacher spelled it when opening the exam.
     SELECT FIRST 1 EGZAMIN_KLASY_ID, KLASA FROM OTWARTE_EGZAMINY
       WHERE UPPER(TRIM(KLASA)) = UPPER(TRIM(:KLASA)) AND (KARTA IS NULL OR KARTA = :KARTA)
-        AND :POCZATEK >= DATEADD(-{ZEGAR} MINUTE TO OTWARTY_OD)
-        AND :KONIEC <= DATEADD({ZEGAR} MINUTE TO COALESCE(ZAMKNIETY, OTWARTY_DO))
+        AND :OD_KIEDY >= DATEADD(-:LUZ SECOND TO OTWARTY_OD)
+        AND :OD_KIEDY < DATEADD(:LUZ_POCZATKU SECOND TO COALESCE(ZAMKNIETY, OTWARTY_DO))
+        AND :DO_KIEDY <= DATEADD(:LUZ SECOND TO COALESCE(ZAMKNIETY, OTWARTY_DO))
       ORDER BY OTWARTY_OD DESC INTO :OTWARTY, :KLASA_EGZAMINU;
     IF (OTWARTY IS NULL) THEN
       EXCEPTION POZA_EGZAMINEM USING (TRIM(KLASA), NAZWA_KARTY, SUBSTRING(CAST(POCZATEK AS VARCHAR(24)) FROM 1 FOR 16),
@@ -453,7 +478,8 @@ void stepTo2(db::DbWriter& w, const SchemaSetup& setup)
             .replace(QLatin1String("{CZAS}"), QString::number(exam::kExamSeconds + kExamGraceSeconds))
             .replace(QLatin1String("{MINUTY}"), QString::number(exam::kExamSeconds / 60))
             .replace(QLatin1String("{ZEGAR}"), QString::number(kClockSkewMinutes))
-            .replace(QLatin1String("{DOMYSLNE}"), QString::number(SchemaSetup{}.allowedErrors));
+            .replace(QLatin1String("{DOMYSLNE}"), QString::number(SchemaSetup{}.allowedErrors))
+            .replace(QLatin1String("{WYSYLKA}"), QString::number(kSendingSeconds));
         w.executeBytes(sql.toUtf8());
     }
 }

@@ -28,8 +28,12 @@ constexpr int kSchemaVersion = 2;
 inline const char* const kPupilRole = "TRASOLIN_UCZEN";
 inline const char* const kTeacherRole = "TRASOLIN_NAUCZYCIEL";
 // How far a pupil's computer's clock may be from the database's: an exam may end this much in
-// the database's future, and lie this much outside the open exam's time.
+// the database's future, and one that waited to be sent lie this much outside the open exam's
+// time (by its own clock).
 constexpr int kClockSkewMinutes = 5;
+// An exam sent as it ended is timed by the database's clock: ended when it arrived, begun as long
+// before as it took; it may lie this much outside the open exam's time (the sending's delay).
+constexpr int kSendingSeconds = 60;
 // How much longer than the exam's clock an exam may take from its start to its finish (the
 // question before finishing, a slow computer).
 constexpr int kExamGraceSeconds = 120;

@@ -75,9 +75,9 @@ ExamPanel::ExamPanel(QWidget* parent, QRect geometry, school::TeacherLink& link)
     spnMinuty->setSuffix(QStringLiteral(" min"));
     spnMinuty->setAccessibleName(QStringLiteral("Czas egzaminu w minutach"));
     caption(this, QStringLiteral("&Czas:"), QRect(280, 30, 50, 30), spnMinuty);
-    btnOtworz = button(this, QStringLiteral("&Otwórz egzamin"), QRect(424, 30, 170, 30),
+    btnOtworz = button(this, QStringLiteral("&Otwórz egzamin"), QRect(424, 30, 160, 30),
                        QStringLiteral("Otwórz egzamin"));
-    btnZamknij = button(this, QStringLiteral("Zamknij &egzamin"), QRect(606, 30, 170, 30),
+    btnZamknij = button(this, QStringLiteral("Zamknij &egzamin"), QRect(596, 30, 160, 30),
                         QStringLiteral("Zamknij egzamin"));
     spnDopuszczalne = new QSpinBox(this);
     spnDopuszczalne->setGeometry(geometry.width() - 64, 30, 64, 30);

@@ -224,7 +224,7 @@ TEST_F(ResultsDbTest, TheTeacherOpensAndClosesExamsAndSetsThePassRule)
     t.setAllowedErrors(0);
     EXPECT_EQ(t.allowedErrors(), 0);
     school::ClassResult sat = classdb::result(QStringLiteral("6c"), QStringLiteral("Nowak Jan"), 1,
-                                              QDateTime::currentDateTime().addSecs(60), exam::Card::Moped);
+                                              QDateTime::currentDateTime().addSecs(30), exam::Card::Moped);
     sat.started = QDateTime::currentDateTime();
     const school::ServerVerdict v = pupil().record(sat);
     EXPECT_FALSE(v.passed);
@@ -251,6 +251,34 @@ TEST_F(ResultsDbTest, TheTeacherOpensAndClosesExamsAndSetsThePassRule)
                                                 now.addSecs(-20 * 60), exam::Card::Moped)),
                  school::OutsideOpenExam);
     EXPECT_EQ(t.results(QStringLiteral("6c")).size(), 2u);
+
+    // Begun after the teacher closed the exam and sent as it ended, by a computer whose clock is
+    // four minutes slow: its own times lie in the exam's, the database's clock says otherwise.
+    const int closedNow = t.openExam(QStringLiteral("6d"), std::nullopt, 45);
+    {
+        db::DbWriter w(admin(), db::DbWriter::Mode::Open);
+        w.execute(QStringLiteral("UPDATE OTWARTE_EGZAMINY SET OTWARTY_OD = DATEADD(-40 MINUTE TO OTWARTY_OD),"
+                                 " ZAMKNIETY = DATEADD(-2 MINUTE TO CURRENT_TIMESTAMP) WHERE EGZAMIN_KLASY_ID = ?"),
+                  {db::Value::integer(closedNow)});
+        w.finish(false);
+    }
+    school::ClassResult slowClock = classdb::result(QStringLiteral("6d"), QStringLiteral("Nowak Ola"), 0,
+                                                    QDateTime::currentDateTime().addSecs(-240));
+    slowClock.started = slowClock.when.addSecs(-60);
+    EXPECT_THROW(pupil().record(slowClock), school::OutsideOpenExam);
+    // Clicked through in seconds, begun after a close half a minute ago: it ends within the
+    // sending's delay of the close, and is still practice.
+    {
+        db::DbWriter w(admin(), db::DbWriter::Mode::Open);
+        w.execute(QStringLiteral("UPDATE OTWARTE_EGZAMINY SET ZAMKNIETY = DATEADD(-30 SECOND TO CURRENT_TIMESTAMP)"
+                                 " WHERE EGZAMIN_KLASY_ID = ?"),
+                  {db::Value::integer(closedNow)});
+        w.finish(false);
+    }
+    school::ClassResult quick = classdb::result(QStringLiteral("6d"), QStringLiteral("Nowak Iga"), 0,
+                                                QDateTime::currentDateTime());
+    quick.started = quick.when.addSecs(-20);
+    EXPECT_THROW(pupil().record(quick), school::OutsideOpenExam);
 }
 
 // A void keeps the result, with who and when; a class goes only when it has the number of

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
             r.className = QStringLiteral("4a");
             r.pupilName = QString::fromUtf8(p.name);
             r.when = now;
-            r.started = now.addSecs(-60);
+            r.started = now.addSecs(-30);
             r.questions = 15;
             r.errors = p.errors;
             r.passed = p.errors <= r.allowedErrors;
