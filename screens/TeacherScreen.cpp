@@ -393,9 +393,11 @@ void TfrmNauczyciel::WczytajUczniow()
         const school::ClassResult* latest = p.latest();
         const school::ClassResult* best = p.best();
         tabUczniowie->setItem(row, Ostatni,
-                              cell(latest ? QStringLiteral("%1, %2, %3")
+                              cell(latest ? QStringLiteral("%1, %2, %3%4")
                                                 .arg(latest->when.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                                                     exam::cardWord(latest->card), progress::errorsText(latest->errors))
+                                                     exam::cardWord(latest->card), progress::errorsText(latest->errors),
+                                                     latest->attempt > 1 ? QStringLiteral(" (kolejne podejście)")
+                                                                         : QString())
                                           : QStringLiteral("—")));
         tabUczniowie->setItem(
             row, Najlepszy,

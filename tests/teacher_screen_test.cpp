@@ -527,7 +527,7 @@ TEST_F(TeacherScreenTest, ResultsThatLookWrongAreMarked)
         }
     }
     // Bartek's second exam is a later attempt in the same open exam: his first one counts.
-    EXPECT_THAT(table(frm).toStdString(), HasSubstr("Nowak Bartek|20.01.2015|16.12.2026 09:02"));
+    EXPECT_THAT(table(frm).toStdString(), HasSubstr("Nowak Bartek|20.01.2015|16.12.2026 09:02, rowerowa, 1 błąd (kolejne podejście)|1 błąd (16.12.2026)"));
     ASSERT_EQ(frm.pupils()[1].exams.size(), 2u);
     EXPECT_EQ(frm.pupils()[1].best()->when.time(), QTime(9, 0));
     EXPECT_EQ(frm.pupils()[1].exams[1].attempt, 2);
