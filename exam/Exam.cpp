@@ -52,7 +52,6 @@ void Exam::setQuestions(std::vector<DrawnQuestion> drawn)
     startedAt_ = QDateTime::currentDateTime();
 }
 
-
 int Exam::countDown(int seconds)
 {
     secondsLeft_ = std::max(0, secondsLeft_ - std::max(0, seconds));

@@ -56,14 +56,14 @@ struct ClassResult {
     QString computer;
 
     // What the class database adds, on a result read back from it:
-    int examId = 0;       // the exam the teacher opened that it belongs to; 0 for one from before
-    QDateTime recorded;   // when the class database took it, by the database's clock
-    QString voidReason;   // why the teacher voided it; empty while it counts
-    QString voidedBy;     // the teacher's login
+    int examId = 0;      // the exam the teacher opened that it belongs to; 0 for one from before
+    QDateTime recorded;  // when the class database took it, by the database's clock
+    QString voidReason;  // why the teacher voided it; empty while it counts
+    QString voidedBy;    // the teacher's login
     QDateTime voidedAt;
     // And what the teacher's screen works out of a class's results (school::pupilExams):
-    int attempt = 1;      // its place among the pupil's results of its open exam, by start
-    QStringList marks;    // what looks wrong about it, one phrase each
+    int attempt = 1;    // its place among the pupil's results of its open exam, by start
+    QStringList marks;  // what looks wrong about it, one phrase each
 
     bool voided() const { return !voidReason.isEmpty(); }
     // In the record: not voided, and the pupil's first attempt in its exam.

@@ -326,8 +326,9 @@ void Store::clear()
 namespace {
 
 const char* const kOutboxExists = "select count(*) from rdb$relations where rdb$relation_name = 'WYNIKI_DO_WYSLANIA'";
-const char* const kStartExists = "select count(*) from rdb$relation_fields"
-                                 " where rdb$relation_name = 'WYNIKI_DO_WYSLANIA' and rdb$field_name = 'POCZATEK'";
+const char* const kStartExists =
+    "select count(*) from rdb$relation_fields"
+    " where rdb$relation_name = 'WYNIKI_DO_WYSLANIA' and rdb$field_name = 'POCZATEK'";
 
 // Stores made before the list of class results lack its table; lists made before results
 // carried their start lack that column.
@@ -358,9 +359,10 @@ void Store::queueResult(const ClassResult& r)
 {
     write([&](db::DbWriter& w) {
         ensureOutbox(w);
-        w.execute(QStringLiteral("insert into wyniki_do_wyslania (poz, wynik_id, uczen_id, klasa, uczen, karta, kiedy,"
-                                 " pytania, bledy, dopuszczalne, zaliczony, odpowiedzi, wersja, komputer, w_kolejce,"
-                                 " poczatek) values (next value for postepy_seq, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        w.execute(QStringLiteral(
+                      "insert into wyniki_do_wyslania (poz, wynik_id, uczen_id, klasa, uczen, karta, kiedy,"
+                      " pytania, bledy, dopuszczalne, zaliczony, odpowiedzi, wersja, komputer, w_kolejce,"
+                      " poczatek) values (next value for postepy_seq, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {utf8(r.id), r.pupilId > 0 ? db::Value::integer(r.pupilId) : db::Value::null(), utf8(r.className),
                    utf8(r.pupilName), db::Value::integer(exam::cardNumber(r.card)),
                    db::Value::text(r.when.toString(kTimeFormat)), db::Value::integer(r.questions),
@@ -395,7 +397,8 @@ std::vector<QueuedResult> Store::waitingResults()
             {QStringLiteral("select wynik_id, uczen_id, klasa, uczen, karta, cast(kiedy as varchar(24)) as kiedy,"),
              QStringLiteral("pytania, bledy, dopuszczalne, zaliczony, odpowiedzi, wersja, komputer,"),
              QStringLiteral("cast(w_kolejce as varchar(24)) as w_kolejce, %1 as poczatek from wyniki_do_wyslania")
-                 .arg(withStart ? QStringLiteral("cast(poczatek as varchar(24))") : QStringLiteral("cast(null as varchar(24))")),
+                 .arg(withStart ? QStringLiteral("cast(poczatek as varchar(24))")
+                                : QStringLiteral("cast(null as varchar(24))")),
              QStringLiteral("order by poz")});
         q.open();
         for (int row = 1; row <= q.rowCount(); ++row) {

@@ -9,8 +9,9 @@ namespace school {
 std::vector<AnswerKey> readAnswerKeys(db::Database& bank)
 {
     db::Query q(bank);
-    q.setSql({QStringLiteral("select pyt_id, kat, odpa_ok, odpb_ok, odpc_ok from pytania"),
-              QStringLiteral("where kat in ('R', 'M') and (odpa_ok = 1 or odpb_ok = 1 or odpc_ok = 1) order by pyt_id")});
+    q.setSql(
+        {QStringLiteral("select pyt_id, kat, odpa_ok, odpb_ok, odpc_ok from pytania"),
+         QStringLiteral("where kat in ('R', 'M') and (odpa_ok = 1 or odpb_ok = 1 or odpc_ok = 1) order by pyt_id")});
     q.open();
     std::vector<AnswerKey> out;
     for (int r = 1; r <= q.rowCount(); ++r, q.next())

@@ -20,13 +20,13 @@ class Store;
 namespace school {
 
 struct SendReport {
-    QStringList sent;     // ids of the results the class database took, in the order sent
+    QStringList sent;                        // ids of the results the class database took, in the order sent
     QHash<QString, ServerVerdict> verdicts;  // the database's count and verdict of each sent
-    QStringList practice;  // ids of practice exams: outside an open exam, forgotten here
-    int waiting = 0;      // results still kept in the progress store
-    int refused = 0;      // of those, the ones the class database refused (they are kept)
-    bool reached = true;  // false when sending stopped because the database could not be reached
-    QString problem;      // the engine's text of the last failure; empty when there was none
+    QStringList practice;                    // ids of practice exams: outside an open exam, forgotten here
+    int waiting = 0;                         // results still kept in the progress store
+    int refused = 0;                         // of those, the ones the class database refused (they are kept)
+    bool reached = true;                     // false when sending stopped because the database could not be reached
+    QString problem;                         // the engine's text of the last failure; empty when there was none
 };
 
 // Sends every waiting result, oldest first, and forgets each one the database took, and each

@@ -550,8 +550,18 @@ std::optional<exam::Card> cardOrBoth(const db::Query& q)
     return exam::cardFromNumber(q.asInteger(QStringLiteral("KARTA")));
 }
 
-std::vector<OpenExam> readExams(db::Query& q)
+// The exams of OTWARTE_EGZAMINY that `where` picks, for the class of its :klasa.
+std::vector<OpenExam> examsWhere(const db::ConnectionSettings& login, const QString& className, const QString& where)
 {
+    Reader r(login,
+             QStringLiteral("SELECT EGZAMIN_KLASY_ID, KLASA, KARTA, CAST(OTWARTY_OD AS VARCHAR(24)) AS OTWARTY_OD,"
+                            " CAST(OTWARTY_DO AS VARCHAR(24)) AS OTWARTY_DO,"
+                            " CAST(ZAMKNIETY AS VARCHAR(24)) AS ZAMKNIETY, OTWORZYL"
+                            " FROM OTWARTE_EGZAMINY WHERE ")
+                 + where);
+    db::Query& q = r.q;
+    q.setParamBytes(QStringLiteral("klasa"), className.toUtf8());
+    q.open();
     std::vector<OpenExam> out;
     for (int i = 1; i <= q.rowCount(); ++i, q.next()) {
         OpenExam e;
@@ -566,10 +576,6 @@ std::vector<OpenExam> readExams(db::Query& q)
     }
     return out;
 }
-
-const char* const kExamColumns =
-    "EGZAMIN_KLASY_ID, KLASA, KARTA, CAST(OTWARTY_OD AS VARCHAR(24)) AS OTWARTY_OD,"
-    " CAST(OTWARTY_DO AS VARCHAR(24)) AS OTWARTY_DO, CAST(ZAMKNIETY AS VARCHAR(24)) AS ZAMKNIETY, OTWORZYL";
 
 }  // namespace
 
@@ -652,13 +658,13 @@ ServerVerdict PupilLink::record(const ClassResult& r)
     db::DbWriter& w = *connected;
     try {
         // A result kept by an older version has no start: it is sent as one of no length.
-        const auto row = w.selectIntegers(
-            QStringLiteral("EXECUTE PROCEDURE ZAPISZ_EGZAMIN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {utf8(r.id), r.pupilId > 0 ? db::Value::integer(r.pupilId) : db::Value::null(), utf8(r.className),
-             utf8(r.pupilName), db::Value::integer(exam::cardNumber(r.card)),
-             timestampValue(r.started.isValid() ? r.started : r.when), timestampValue(r.when),
-             utf8(answersToSend(r.answers)), utf8(r.version), utf8(r.computer)},
-            4);
+        const auto row =
+            w.selectIntegers(QStringLiteral("EXECUTE PROCEDURE ZAPISZ_EGZAMIN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {utf8(r.id), r.pupilId > 0 ? db::Value::integer(r.pupilId) : db::Value::null(),
+                              utf8(r.className), utf8(r.pupilName), db::Value::integer(exam::cardNumber(r.card)),
+                              timestampValue(r.started.isValid() ? r.started : r.when), timestampValue(r.when),
+                              utf8(answersToSend(r.answers)), utf8(r.version), utf8(r.computer)},
+                             4);
         w.finish(/*markReadOnly*/ false);
         ServerVerdict v;
         v.errors = int(row[0].value_or(0));
@@ -834,13 +840,9 @@ void TeacherLink::setAllowedErrors(int errors)
 
 std::optional<OpenExam> TeacherLink::currentExam(const QString& className)
 {
-    Reader r(login_, QStringLiteral("SELECT %1 FROM OTWARTE_EGZAMINY WHERE EGZAMIN_KLASY_ID ="
-                                    " (SELECT EGZAMIN_KLASY_ID FROM EGZAMIN_OTWARTY(:klasa, NULL))")
-                         .arg(QLatin1String(kExamColumns)));
-    db::Query& q = r.q;
-    q.setParamBytes(QStringLiteral("klasa"), className.toUtf8());
-    q.open();
-    std::vector<OpenExam> found = readExams(q);
+    std::vector<OpenExam> found =
+        examsWhere(login_, className,
+                   QStringLiteral("EGZAMIN_KLASY_ID = (SELECT EGZAMIN_KLASY_ID FROM EGZAMIN_OTWARTY(:klasa, NULL))"));
     if (found.empty())
         return std::nullopt;
     return found.front();
@@ -848,22 +850,18 @@ std::optional<OpenExam> TeacherLink::currentExam(const QString& className)
 
 std::vector<OpenExam> TeacherLink::exams(const QString& className)
 {
-    Reader r(login_, QStringLiteral("SELECT %1 FROM OTWARTE_EGZAMINY WHERE KLASA = :klasa"
-                                    " ORDER BY OTWARTY_OD DESC, EGZAMIN_KLASY_ID DESC")
-                         .arg(QLatin1String(kExamColumns)));
-    db::Query& q = r.q;
-    q.setParamBytes(QStringLiteral("klasa"), className.toUtf8());
-    q.open();
-    return readExams(q);
+    return examsWhere(login_, className,
+                      QStringLiteral("KLASA = :klasa ORDER BY OTWARTY_OD DESC, EGZAMIN_KLASY_ID DESC"));
 }
 
 int TeacherLink::openExam(const QString& className, std::optional<exam::Card> card, int minutes)
 {
     db::DbWriter w(login_, db::DbWriter::Mode::Open);
-    const auto row = w.selectIntegers(QStringLiteral("EXECUTE PROCEDURE OTWORZ_EGZAMIN (?, ?, ?)"),
-                                      {utf8(className), card ? db::Value::integer(exam::cardNumber(*card)) : db::Value::null(),
-                                       db::Value::integer(minutes)},
-                                      1);
+    const auto row =
+        w.selectIntegers(QStringLiteral("EXECUTE PROCEDURE OTWORZ_EGZAMIN (?, ?, ?)"),
+                         {utf8(className), card ? db::Value::integer(exam::cardNumber(*card)) : db::Value::null(),
+                          db::Value::integer(minutes)},
+                         1);
     w.finish(/*markReadOnly*/ false);
     return int(row[0].value_or(0));
 }

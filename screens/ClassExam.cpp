@@ -75,10 +75,10 @@ ExamPanel::ExamPanel(QWidget* parent, QRect geometry, school::TeacherLink& link)
     spnMinuty->setSuffix(QStringLiteral(" min"));
     spnMinuty->setAccessibleName(QStringLiteral("Czas egzaminu w minutach"));
     caption(this, QStringLiteral("&Czas:"), QRect(280, 30, 50, 30), spnMinuty);
-    btnOtworz = button(this, QStringLiteral("&Otwórz egzamin"), QRect(424, 30, 160, 30),
-                       QStringLiteral("Otwórz egzamin"));
-    btnZamknij = button(this, QStringLiteral("Zamknij &egzamin"), QRect(596, 30, 160, 30),
-                        QStringLiteral("Zamknij egzamin"));
+    btnOtworz =
+        button(this, QStringLiteral("&Otwórz egzamin"), QRect(424, 30, 160, 30), QStringLiteral("Otwórz egzamin"));
+    btnZamknij =
+        button(this, QStringLiteral("Zamknij &egzamin"), QRect(596, 30, 160, 30), QStringLiteral("Zamknij egzamin"));
     spnDopuszczalne = new QSpinBox(this);
     spnDopuszczalne->setGeometry(geometry.width() - 64, 30, 64, 30);
     spnDopuszczalne->setRange(0, exam::kMaxQuestions);
@@ -115,8 +115,8 @@ void ExamPanel::Pokaz()
     else if (current_)
         lblEgzamin->setText(QStringLiteral("Egzamin klasy %1 jest otwarty do %2 (%3; otworzył %4 o %5). Wyniki "
                                            "uczniów trafiają do wyników klasy.")
-                                .arg(className_, hhmm(current_->end()), cardsText(current_->card),
-                                     current_->openedBy, hhmm(current_->from)));
+                                .arg(className_, hhmm(current_->end()), cardsText(current_->card), current_->openedBy,
+                                     hhmm(current_->from)));
     else
         lblEgzamin->setText(QStringLiteral("Klasa %1 nie ma otwartego egzaminu: wyniki jej uczniów są teraz "
                                            "egzaminami próbnymi i nie trafiają do wyników klasy.")
@@ -134,8 +134,9 @@ void ExamPanel::btnOtworzClick()
     if (className_.isEmpty())
         return;
     const int choice = cboKarta->currentIndex();
-    const std::optional<exam::Card> card =
-        choice == 1 ? std::optional(exam::Card::Bicycle) : choice == 2 ? std::optional(exam::Card::Moped) : std::nullopt;
+    const std::optional<exam::Card> card = choice == 1   ? std::optional(exam::Card::Bicycle)
+                                           : choice == 2 ? std::optional(exam::Card::Moped)
+                                                         : std::nullopt;
     link_.openExam(className_, card, spnMinuty->value());
     setClass(className_);
 }
@@ -206,7 +207,7 @@ void TfrmEgzaminyUcznia::Pokaz()
     for (int row = 0; row < int(pupil_.exams.size()); ++row) {
         const school::ClassResult& r = pupil_.exams[size_t(row)];
         const QString when = r.started.isValid() ? QStringLiteral("%1–%2").arg(
-                                                       r.started.toString(QStringLiteral("dd.MM.yyyy HH:mm")), hhmm(r.when))
+                                 r.started.toString(QStringLiteral("dd.MM.yyyy HH:mm")), hhmm(r.when))
                                                  : r.when.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
         const QString texts[Columns] = {when,
                                         exam::cardWord(r.card),

@@ -26,7 +26,7 @@ class ExamPanel : public QWidget {
 public:
     ExamPanel(QWidget* parent, QRect geometry, school::TeacherLink& link);
 
-    QLabel* lblEgzamin;  // the class's exam, or that it has none
+    QLabel* lblEgzamin;   // the class's exam, or that it has none
     QComboBox* cboKarta;  // obie karty, rowerowa, motorowerowa
     QSpinBox* spnMinuty;
     QPushButton* btnOtworz;

@@ -138,10 +138,11 @@ void TfrmUczen::WczytajUczniow()
             int namesakes = 0;
             for (const school::ListedPupil& other : pupils_)
                 namesakes += other.pupil.listName() == p.pupil.listName() ? 1 : 0;
-            comUczen->addItem(namesakes > 1 && p.pupil.birthDate.isValid()
-                                  ? QStringLiteral("%1 (ur. %2)").arg(p.pupil.listName(),
-                                                                      p.pupil.birthDate.toString(QStringLiteral("dd.MM.yyyy")))
-                                  : p.pupil.listName());
+            comUczen->addItem(
+                namesakes > 1 && p.pupil.birthDate.isValid()
+                    ? QStringLiteral("%1 (ur. %2)")
+                          .arg(p.pupil.listName(), p.pupil.birthDate.toString(QStringLiteral("dd.MM.yyyy")))
+                    : p.pupil.listName());
         }
         comUczen->setCurrentIndex(-1);
     }
@@ -166,8 +167,9 @@ void TfrmUczen::UstawUwage()
     }
     const QString practice =
         reached_ && !examOpen_ && !className.isEmpty()
-            ? QStringLiteral("Klasa %1 nie ma teraz otwartego egzaminu: to będzie egzamin próbny, bez zapisu w "
-                             "wynikach klasy.")
+            ? QStringLiteral(
+                  "Klasa %1 nie ma teraz otwartego egzaminu: to będzie egzamin próbny, bez zapisu w "
+                  "wynikach klasy.")
                   .arg(className)
             : QString();
     if (!reached_)

@@ -57,8 +57,8 @@ private:
 
     school::PupilLink& link_;
     std::optional<exam::Card> card_;
-    QString askedClass_;     // the class whose open exam was asked for
-    bool examOpen_ = true;   // whether it has one open for the card (true while not known)
+    QString askedClass_;    // the class whose open exam was asked for
+    bool examOpen_ = true;  // whether it has one open for the card (true while not known)
     bool reached_ = true;
     QStringList classes_;
     QString listedClass_;  // the class whose pupils comUczen lists; empty when names are typed

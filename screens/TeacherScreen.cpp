@@ -1,7 +1,7 @@
 #include "screens/TeacherScreen.h"
 
-#include "data/Settings.h"
 #include "data/QuestionSource.h"
+#include "data/Settings.h"
 #include "printout/Archive.h"
 #include "printout/Certificate.h"
 #include "printout/Printing.h"
@@ -205,14 +205,14 @@ bool TfrmLogowanie::Uaktualnij(school::TeacherLink& link)
         if (server)
             school::upgradeResultsDatabase(link.login(), {settings_.allowedErrors});
         else
-            school::upgradeResultsDatabase({settings_.resultsLocation, link.ownerName(), {}}, {settings_.allowedErrors});
+            school::upgradeResultsDatabase({settings_.resultsLocation, link.ownerName(), {}},
+                                           {settings_.allowedErrors});
         return true;
     } catch (const db::Error& e) {
         if (!server || !school::refusedForRights(e)) {
-            ui::platform().message(
-                QStringLiteral("Nie udało się uaktualnić bazy wyników klasy do wersji %1.\n%2")
-                    .arg(school::kSchemaVersion)
-                    .arg(e.text()));
+            ui::platform().message(QStringLiteral("Nie udało się uaktualnić bazy wyników klasy do wersji %1.\n%2")
+                                       .arg(school::kSchemaVersion)
+                                       .arg(e.text()));
             return false;
         }
     }
@@ -312,7 +312,8 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
     btnZakoncz = pushButton(this, QStringLiteral("Za&kończ"), QRect(784, 636, 216, 44), QStringLiteral("Zakończ"));
     btnEgzaminyUcznia = pushButton(this, QStringLiteral("Egzaminy &ucznia…"), QRect(528, 636, 240, 44),
                                    QStringLiteral("Egzaminy ucznia"));
-    btnUsunKlase = pushButton(this, QStringLiteral("U&suń klasę…"), QRect(870, 54, 130, 30), QStringLiteral("Usuń klasę"));
+    btnUsunKlase =
+        pushButton(this, QStringLiteral("U&suń klasę…"), QRect(870, 54, 130, 30), QStringLiteral("Usuń klasę"));
 
     QList<QWidget*> order = {cboKlasa, btnImport, datDzien, btnUsunKlase};
     order << panEgzamin->tabOrder();
@@ -331,7 +332,8 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
     connect(btnProtokol, &QPushButton::clicked, this, [this] { ui::guard([this] { btnProtokolClick(); }); });
     connect(btnZaswiadczenia, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZaswiadczeniaClick(); }); });
     connect(btnZakoncz, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZakonczClick(); }); });
-    connect(btnEgzaminyUcznia, &QPushButton::clicked, this, [this] { ui::guard([this] { btnEgzaminyUczniaClick(); }); });
+    connect(btnEgzaminyUcznia, &QPushButton::clicked, this,
+            [this] { ui::guard([this] { btnEgzaminyUczniaClick(); }); });
     connect(btnUsunKlase, &QPushButton::clicked, this, [this] { ui::guard([this] { btnUsunKlaseClick(); }); });
     onEscape([this] { btnZakoncz->click(); });
 }
@@ -392,13 +394,13 @@ void TfrmNauczyciel::WczytajUczniow()
         tabUczniowie->setItem(row, Urodzony, cell(dateText(p.listed.pupil.birthDate)));
         const school::ClassResult* latest = p.latest();
         const school::ClassResult* best = p.best();
-        tabUczniowie->setItem(row, Ostatni,
-                              cell(latest ? QStringLiteral("%1, %2, %3%4")
-                                                .arg(latest->when.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                                                     exam::cardWord(latest->card), progress::errorsText(latest->errors),
-                                                     latest->attempt > 1 ? QStringLiteral(" (kolejne podejście)")
-                                                                         : QString())
-                                          : QStringLiteral("—")));
+        tabUczniowie->setItem(
+            row, Ostatni,
+            cell(latest ? QStringLiteral("%1, %2, %3%4")
+                              .arg(latest->when.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                                   exam::cardWord(latest->card), progress::errorsText(latest->errors),
+                                   latest->attempt > 1 ? QStringLiteral(" (kolejne podejście)") : QString())
+                        : QStringLiteral("—")));
         tabUczniowie->setItem(
             row, Najlepszy,
             cell(best ? QStringLiteral("%1 (%2)").arg(progress::errorsText(best->errors), dateText(best->when.date()))
@@ -412,16 +414,16 @@ void TfrmNauczyciel::WczytajUczniow()
         for (const school::ClassResult& r : p.exams)
             kept += r.voided() ? 0 : 1;
         const QStringList marks = p.marks();
-        QTableWidgetItem* exams =
-            cell(marks.isEmpty() ? QString::number(kept) : QStringLiteral("%1 !").arg(kept), marks.isEmpty() ? QColor() : kFailed);
+        QTableWidgetItem* exams = cell(marks.isEmpty() ? QString::number(kept) : QStringLiteral("%1 !").arg(kept),
+                                       marks.isEmpty() ? QColor() : kFailed);
         QStringList about = marks;
         if (int(p.exams.size()) > kept)
             about << QStringLiteral("unieważnione: %1").arg(int(p.exams.size()) - kept);
         if (!about.isEmpty()) {
             exams->setToolTip(QStringLiteral("Do sprawdzenia (Egzaminy ucznia…):\n%1").arg(about.join(u'\n')));
-            exams->setData(Qt::AccessibleTextRole, QStringLiteral("%1 egzaminów; do sprawdzenia: %2")
-                                                        .arg(kept)
-                                                        .arg(about.join(QStringLiteral("; "))));
+            exams->setData(
+                Qt::AccessibleTextRole,
+                QStringLiteral("%1 egzaminów; do sprawdzenia: %2").arg(kept).arg(about.join(QStringLiteral("; "))));
         }
         tabUczniowie->setItem(row, Egzaminy, exams);
         sat += best ? 1 : 0;
@@ -646,14 +648,16 @@ void TfrmNauczyciel::btnUsunKlaseClick()
         return;
     }
     const QString question =
-        results == 0
-            ? QStringLiteral("Usunąć klasę %1 (lista uczniów: %2)? Klasa nie ma wyników egzaminów.").arg(className).arg(pupils)
-            : QStringLiteral("Klasa %1 ma wyniki egzaminów: %2 (lista uczniów: %3). Usunąć klasę RAZEM Z TYMI %2 "
-                             "WYNIKAMI? Tak usuwa się tylko klasę testową; tego nie można cofnąć, a dziennik zmian "
-                             "zapisze, kto i kiedy to zrobił.")
-                  .arg(className)
-                  .arg(results)
-                  .arg(pupils);
+        results == 0 ? QStringLiteral("Usunąć klasę %1 (lista uczniów: %2)? Klasa nie ma wyników egzaminów.")
+                           .arg(className)
+                           .arg(pupils)
+                     : QStringLiteral(
+                           "Klasa %1 ma wyniki egzaminów: %2 (lista uczniów: %3). Usunąć klasę RAZEM Z TYMI %2 "
+                           "WYNIKAMI? Tak usuwa się tylko klasę testową; tego nie można cofnąć, a dziennik zmian "
+                           "zapisze, kto i kiedy to zrobił.")
+                           .arg(className)
+                           .arg(results)
+                           .arg(pupils);
     if (!ui::platform().confirm(question))
         return;
     link_.deleteClass(className, results);

@@ -280,7 +280,8 @@ TEST_F(PupilSideTest, TheChooserTellsNamesakesApart)
     TfrmUczen frm(link, exam::Card::Bicycle);
     frm.show();
     frm.comKlasa->setCurrentIndex(0);
-    EXPECT_THAT(items(frm.comUczen), ElementsAre("Nowak Ewa", "Nowak Jan (ur. 30.11.2014)", "Nowak Jan (ur. 01.02.2015)"));
+    EXPECT_THAT(items(frm.comUczen),
+                ElementsAre("Nowak Ewa", "Nowak Jan (ur. 30.11.2014)", "Nowak Jan (ur. 01.02.2015)"));
     EXPECT_TRUE(frm.lblUwaga->text().isEmpty()) << frm.lblUwaga->text().toStdString();
     frm.comUczen->setCurrentIndex(1);
     QTest::keyClick(&frm, Qt::Key_Return);

@@ -311,8 +311,7 @@ TEST_F(OutboxTest, AScoredExamBecomesAClassResult)
     finished.finish(1, QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     const progress::ExamRecord exam = progress::recordOf(finished);
 
-    school::ClassResult r =
-        school::classResult({QStringLiteral("4a"), QStringLiteral("Żółkiewska Zośka"), 42}, exam);
+    school::ClassResult r = school::classResult({QStringLiteral("4a"), QStringLiteral("Żółkiewska Zośka"), 42}, exam);
     EXPECT_THAT(r.id.toStdString(), testing::MatchesRegex("[0-9a-f]{32}"));
     EXPECT_NE(school::classResult({}, exam).id, r.id);
     EXPECT_EQ(r.className, QStringLiteral("4a"));

@@ -153,8 +153,8 @@ TEST_F(ResultsDbTest, TheDatabaseRefusesWhatCannotBeARealExam)
         }
     }
     // The moped card's rule: letters of any answers in A, B, C order.
-    school::ClassResult moped = classdb::result(QStringLiteral("4a"), QStringLiteral("Nowak Jan"), 0,
-                                                now.addSecs(-60), exam::Card::Moped);
+    school::ClassResult moped =
+        classdb::result(QStringLiteral("4a"), QStringLiteral("Nowak Jan"), 0, now.addSecs(-60), exam::Card::Moped);
     answer(moped, 16, QStringLiteral("202:BA:AB"));
     EXPECT_THROW(pupil().record(moped), db::Error);
     EXPECT_TRUE(teacher().results(QStringLiteral("4a")).empty());
@@ -164,8 +164,8 @@ TEST_F(ResultsDbTest, TheDatabaseRefusesWhatCannotBeARealExam)
 // (a result that waited offline carries them); outside one the answer is a practice exam.
 TEST_F(ResultsDbTest, OnlyResultsInsideAnOpenExamAreRecorded)
 {
-    const int bicycleOnly = classdb::openExamAt(admin(), QStringLiteral("5b"), now.addSecs(-7200), now.addSecs(-3600),
-                                                exam::Card::Bicycle);
+    const int bicycleOnly =
+        classdb::openExamAt(admin(), QStringLiteral("5b"), now.addSecs(-7200), now.addSecs(-3600), exam::Card::Bicycle);
     ASSERT_GT(bicycleOnly, 0);
     struct Case {
         const char* what;
@@ -275,8 +275,8 @@ TEST_F(ResultsDbTest, TheTeacherOpensAndClosesExamsAndSetsThePassRule)
                   {db::Value::integer(closedNow)});
         w.finish(false);
     }
-    school::ClassResult quick = classdb::result(QStringLiteral("6d"), QStringLiteral("Nowak Iga"), 0,
-                                                QDateTime::currentDateTime());
+    school::ClassResult quick =
+        classdb::result(QStringLiteral("6d"), QStringLiteral("Nowak Iga"), 0, QDateTime::currentDateTime());
     quick.started = quick.when.addSecs(-20);
     EXPECT_THROW(pupil().record(quick), school::OutsideOpenExam);
 }
@@ -331,12 +331,12 @@ TEST_F(ResultsDbTest, VoidsAndDeletionsAreKeptInALogNobodyButTheAdministratorCha
     // The teacher's role, with its rights to change the schema, cannot touch the log.
     db::ConnectionSettings teacherRole = as("NAUCZYCIEL");
     teacherRole.role = QLatin1String(school::kTeacherRole);
-    for (const char* sql : {"DELETE FROM DZIENNIK_ZMIAN", "UPDATE DZIENNIK_ZMIAN SET KTO = 'X'",
-                            "INSERT INTO DZIENNIK_ZMIAN (KIEDY, KTO, CO) VALUES (CURRENT_TIMESTAMP, 'X', 'Y')",
-                            "DELETE FROM EGZAMINY", "ALTER TABLE DZIENNIK_ZMIAN DROP POWOD",
-                            "ALTER PROCEDURE USUN_KLASE (KLASA VARCHAR(40), WYNIKOW INTEGER) AS BEGIN END",
-                            "CREATE TRIGGER T1 FOR DZIENNIK_ZMIAN BEFORE INSERT AS BEGIN END",
-                            "DROP TRIGGER DZIENNIK_NIENARUSZALNY"}) {
+    for (const char* sql :
+         {"DELETE FROM DZIENNIK_ZMIAN", "UPDATE DZIENNIK_ZMIAN SET KTO = 'X'",
+          "INSERT INTO DZIENNIK_ZMIAN (KIEDY, KTO, CO) VALUES (CURRENT_TIMESTAMP, 'X', 'Y')", "DELETE FROM EGZAMINY",
+          "ALTER TABLE DZIENNIK_ZMIAN DROP POWOD",
+          "ALTER PROCEDURE USUN_KLASE (KLASA VARCHAR(40), WYNIKOW INTEGER) AS BEGIN END",
+          "CREATE TRIGGER T1 FOR DZIENNIK_ZMIAN BEFORE INSERT AS BEGIN END", "DROP TRIGGER DZIENNIK_NIENARUSZALNY"}) {
         SCOPED_TRACE(sql);
         db::DbWriter w(teacherRole, db::DbWriter::Mode::Open);
         EXPECT_THROW(
@@ -421,7 +421,8 @@ TEST_F(ResultsDbTest, TheDatabaseScoresTheShippedBankAsTheProgramDoes)
     for (const exam::Card card : {exam::Card::Bicycle, exam::Card::Moped}) {
         // Exams that between them hold every question of the card: 15 (+5 moped ones) at a time,
         // the last ones filled up from the start.
-        const size_t rounds = card == exam::Card::Bicycle ? (r.size() + 14) / 15 : std::max((r.size() + 14) / 15, (m.size() + 4) / 5);
+        const size_t rounds =
+            card == exam::Card::Bicycle ? (r.size() + 14) / 15 : std::max((r.size() + 14) / 15, (m.size() + 4) / 5);
         for (size_t round = 0; round < rounds; ++round) {
             std::vector<school::AnswerKey> drawn;
             for (size_t i = 0; i < 15; ++i)
@@ -470,7 +471,8 @@ TEST_F(ResultsDbTest, AVersionOneDatabaseIsUpgradedInPlace)
     t.replaceClassList(QStringLiteral("4a"), {{QStringLiteral("Jan"), QStringLiteral("Nowak"), {}, {}, false}});
     {
         // What version 1's program sent: its own count and verdict.
-        db::ConnectionSettings pupilRole{owner.location, QStringLiteral("UCZEN"), {}, QLatin1String(school::kPupilRole)};
+        db::ConnectionSettings pupilRole{
+            owner.location, QStringLiteral("UCZEN"), {}, QLatin1String(school::kPupilRole)};
         db::DbWriter w(pupilRole, db::DbWriter::Mode::Open);
         w.execute(QStringLiteral("EXECUTE PROCEDURE ZAPISZ_EGZAMIN ('%1', NULL, '4a', 'Nowak Jan', 0,"
                                  " '2026-12-01 10:00:00', 15, 1, 1, 2, '101:A:A', '1.0.0', 'pracownia-01')")
@@ -510,8 +512,9 @@ TEST_F(ResultsDbTest, AVersionOneDatabaseIsUpgradedInPlace)
 
     school::loadAnswerKeys(teacherRole, classdb::keys());
     classdb::openExamAt(owner, QStringLiteral("4a"), now.addSecs(-600), now.addSecs(600));
-    const school::ServerVerdict v = school::PupilLink({owner.location, QStringLiteral("UCZEN"), {}, {}})
-                                        .record(classdb::result(QStringLiteral("4a"), QStringLiteral("Nowak Jan"), 2, now));
+    const school::ServerVerdict v =
+        school::PupilLink({owner.location, QStringLiteral("UCZEN"), {}, {}})
+            .record(classdb::result(QStringLiteral("4a"), QStringLiteral("Nowak Jan"), 2, now));
     EXPECT_EQ(v.errors, 2);
     EXPECT_TRUE(v.passed);
     EXPECT_EQ(t.results(QStringLiteral("4a")).size(), 2u);

@@ -359,7 +359,7 @@ TEST_F(ResultsServerTest, TheTeacherScreenLoginChecksThePassword)
 TEST_F(ResultsServerTest, WhatAPupilForgesByHandIsRefusedOrScoredByTheServer)
 {
     const QStringList asPupil = {QStringLiteral("-user"), QStringLiteral("UCZEN"), QStringLiteral("-password"),
-                                 pupilPassword, QStringLiteral("-role"), QLatin1String(school::kPupilRole)};
+                                 pupilPassword,           QStringLiteral("-role"), QLatin1String(school::kPupilRole)};
     const QString future = QDateTime::currentDateTime().addSecs(3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString old = isql(asPupil, location,
                              QStringLiteral("execute procedure zapisz_egzamin('%1', null, '4e', 'Gąsior Ewa', 0, "
@@ -380,8 +380,7 @@ TEST_F(ResultsServerTest, WhatAPupilForgesByHandIsRefusedOrScoredByTheServer)
              QStringLiteral("set list on;\nexecute procedure zapisz_egzamin('%1', null, '4e', 'Gąsior Ewa', 0, '%2', "
                             "'%3', '%4', '1.0.0', 'vm');\n")
                  .arg(allWrong.id, allWrong.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                      allWrong.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                      [&] {
+                      allWrong.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), [&] {
                           QStringList a;
                           for (int i = 1; i <= 15; ++i)
                               a << QStringLiteral("%1:%2:C").arg(i).arg(100 + i);

@@ -82,8 +82,8 @@ protected:
     // One finished exam of the class, five minutes long, sent as a pupil's computer sends it;
     // `errors` of its questions wrong.
     school::ClassResult sit(const QString& name, int errors, const QTime& at, int pupilId = 0,
-                            exam::Card card = exam::Card::Bicycle, const QString& computer = QStringLiteral("pracownia-07"),
-                            int seconds = 300)
+                            exam::Card card = exam::Card::Bicycle,
+                            const QString& computer = QStringLiteral("pracownia-07"), int seconds = 300)
     {
         school::ClassResult r = classdb::result(QStringLiteral("4a"), name, errors, QDateTime(kDay, at), card);
         r.pupilId = pupilId;
@@ -424,7 +424,6 @@ TEST_F(TeacherScreenTest, TheProgressScreenButtonComesWithTheClassDatabase)
     }
 }
 
-
 // On a database of the first version, the teacher's first login upgrades it in place with the
 // file's owner (an embedded file checks no password) and says nothing of it; the answer keys of
 // this computer's bank are loaded as the login goes on.
@@ -473,9 +472,9 @@ TEST_F(TeacherScreenTest, TheTeacherOpensAndClosesTheClassExam)
     EXPECT_EQ(panel.current()->card, exam::Card::Moped);
     EXPECT_NEAR(panel.current()->from.secsTo(panel.current()->until), 30 * 60, 1);
     EXPECT_THAT(panel.lblEgzamin->text().toStdString(),
-                HasSubstr("Egzamin klasy 5c jest otwarty do " +
-                          panel.current()->until.toString(QStringLiteral("HH:mm")).toStdString() +
-                          " (karta motorowerowa; otworzył NAUCZYCIEL"));
+                HasSubstr("Egzamin klasy 5c jest otwarty do "
+                          + panel.current()->until.toString(QStringLiteral("HH:mm")).toStdString()
+                          + " (karta motorowerowa; otworzył NAUCZYCIEL"));
     EXPECT_FALSE(panel.btnOtworz->isEnabled());
     school::PupilLink pupil({location(), QStringLiteral("UCZEN"), {}, {}});
     EXPECT_TRUE(pupil.openUntil(QStringLiteral("5c"), exam::Card::Moped));
@@ -527,7 +526,10 @@ TEST_F(TeacherScreenTest, ResultsThatLookWrongAreMarked)
         }
     }
     // Bartek's second exam is a later attempt in the same open exam: his first one counts.
-    EXPECT_THAT(table(frm).toStdString(), HasSubstr("Nowak Bartek|20.01.2015|16.12.2026 09:02, rowerowa, 1 błąd (kolejne podejście)|1 błąd (16.12.2026)"));
+    EXPECT_THAT(
+        table(frm).toStdString(),
+        HasSubstr(
+            "Nowak Bartek|20.01.2015|16.12.2026 09:02, rowerowa, 1 błąd (kolejne podejście)|1 błąd (16.12.2026)"));
     ASSERT_EQ(frm.pupils()[1].exams.size(), 2u);
     EXPECT_EQ(frm.pupils()[1].best()->when.time(), QTime(9, 0));
     EXPECT_EQ(frm.pupils()[1].exams[1].attempt, 2);
@@ -543,7 +545,8 @@ TEST_F(TeacherScreenTest, ClassesAreDeletedAfterAQuestionThatNamesTheirResults)
     import(frm);
     sit(QStringLiteral("Kowalska Anna"), 0, QTime(9, 0));
     sit(QStringLiteral("Nowak Bartek"), 1, QTime(9, 30));
-    teacher().replaceClassList(QStringLiteral("pusta"), {{QStringLiteral("Jan"), QStringLiteral("Test"), {}, {}, false}});
+    teacher().replaceClassList(QStringLiteral("pusta"),
+                               {{QStringLiteral("Jan"), QStringLiteral("Test"), {}, {}, false}});
 
     struct Case {
         const char* className;
@@ -552,7 +555,8 @@ TEST_F(TeacherScreenTest, ClassesAreDeletedAfterAQuestionThatNamesTheirResults)
         bool gone;
     } const cases[] = {
         {"pusta", true, "Usunąć klasę pusta (lista uczniów: 1)? Klasa nie ma wyników egzaminów.", true},
-        {"4a", false, "Klasa 4a ma wyniki egzaminów: 2 (lista uczniów: 3). Usunąć klasę RAZEM Z TYMI 2 WYNIKAMI?", false},
+        {"4a", false, "Klasa 4a ma wyniki egzaminów: 2 (lista uczniów: 3). Usunąć klasę RAZEM Z TYMI 2 WYNIKAMI?",
+         false},
         {"4a", true, "RAZEM Z TYMI 2 WYNIKAMI", true},
     };
     for (const Case& c : cases) {

@@ -96,7 +96,8 @@ done
 echo "ok: wrong password gives the engine's login error, no password shown: $(head -1 "$work/wrong")"
 
 # Stop the server; its port closes.
-how=$(fbserver_stop)
+fbserver_stop >"$work/how"  # in this shell, so the server is known to be gone
+how=$(cat "$work/how")
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 for _ in $(seq 25); do port_open "$port" || break; sleep 0.2; done
 port_open "$port" && fail "port $port still open after the server stopped"

@@ -21,11 +21,11 @@ int openExamAt(const db::ConnectionSettings& owner, const QString& className, co
 {
     db::DbWriter w(owner, db::DbWriter::Mode::Open);
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    w.execute(QStringLiteral("INSERT INTO OTWARTE_EGZAMINY (KLASA, KARTA, OTWARTY_OD, OTWARTY_DO, OTWORZYL)"
-                             " VALUES (?, ?, ?, ?, 'TEST')"),
-              {db::Value::rawText(className.toUtf8()),
-               card ? db::Value::integer(exam::cardNumber(*card)) : db::Value::null(),
-               db::Value::text(from.toString(format)), db::Value::text(until.toString(format))});
+    w.execute(
+        QStringLiteral("INSERT INTO OTWARTE_EGZAMINY (KLASA, KARTA, OTWARTY_OD, OTWARTY_DO, OTWORZYL)"
+                       " VALUES (?, ?, ?, ?, 'TEST')"),
+        {db::Value::rawText(className.toUtf8()), card ? db::Value::integer(exam::cardNumber(*card)) : db::Value::null(),
+         db::Value::text(from.toString(format)), db::Value::text(until.toString(format))});
     const int id = int(w.selectInteger(QStringLiteral("SELECT MAX(EGZAMIN_KLASY_ID) FROM OTWARTE_EGZAMINY")));
     w.finish(false);
     return id;

@@ -87,8 +87,9 @@ void fillClass(const QString& location)
     school::loadAnswerKeys(owner, keys);
     {
         db::DbWriter w(owner, db::DbWriter::Mode::Open);  // opened back then: only the owner may
-        w.execute(QStringLiteral("INSERT INTO OTWARTE_EGZAMINY (KLASA, OTWARTY_OD, OTWARTY_DO, OTWORZYL)"
-                                 " VALUES ('4a', '2026-12-16 09:00:00', '2026-12-16 09:45:00', 'NAUCZYCIEL')"));
+        w.execute(
+            QStringLiteral("INSERT INTO OTWARTE_EGZAMINY (KLASA, OTWARTY_OD, OTWARTY_DO, OTWORZYL)"
+                           " VALUES ('4a', '2026-12-16 09:00:00', '2026-12-16 09:45:00', 'NAUCZYCIEL')"));
         w.finish(false);
     }
     school::TeacherLink({location, QStringLiteral("NAUCZYCIEL"), {}, {}})

@@ -69,7 +69,7 @@ fbserver_start() {
 # right after a client left); what it has not ended on it within 5 s is killed.
 fbserver_stop() {
   [[ -n $fb_pid ]] || return 0
-  kill -CONT "$fb_pid" 2>/dev/null
+  kill -CONT "$fb_pid" 2>/dev/null || true
   if kill "$fb_pid" 2>/dev/null; then
     for _ in $(seq 25); do kill -0 "$fb_pid" 2>/dev/null || break; sleep 0.2; done
     if kill -0 "$fb_pid" 2>/dev/null; then
