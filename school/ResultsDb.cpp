@@ -675,7 +675,10 @@ ServerVerdict PupilLink::record(const ClassResult& r)
     } catch (const db::ConnectionLost& e) {
         throw NotReached(e.text());
     } catch (const db::Error& e) {
-        if (e.text().contains(QLatin1String("POZA_EGZAMINEM")))
+        // The exception's name stands on a line of its own in the engine's text.
+        static const QRegularExpression outside(QStringLiteral("^-POZA_EGZAMINEM$"),
+                                                QRegularExpression::MultilineOption);
+        if (outside.match(e.text()).hasMatch())
             throw OutsideOpenExam(e.text(), e.explanation());
         throw;
     }
