@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 #include <iterator>
 
@@ -21,6 +24,20 @@ void setScaleFactor(double scale)
         qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
     else
         qunsetenv("QT_SCALE_FACTOR");
+}
+
+// The program is Polish only, whatever the user's locale: Qt's own texts (the file dialogs, the
+// buttons of its boxes, the calendar) in Polish too, from Qt's translation (Debian's
+// qt6-translations-l10n, which the package depends on); without it they stay English.
+void speakPolish()
+{
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
 }
 
 }  // namespace
@@ -66,6 +83,7 @@ void initApplication()
     QApplication::setApplicationName(QStringLiteral("Trasolin"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(ui::kAppTitle));
     QApplication::setApplicationVersion(QStringLiteral(TRASOLIN_VERSION));
+    speakPolish();
     ui::installFontSubstitutes();
     QApplication::setWindowIcon(QIcon(ui::art::picture(QStringLiteral("start/ikona"), QSize(64, 64))));
     installProbeIfAsked();

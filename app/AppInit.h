@@ -1,5 +1,6 @@
 // What every run of the program (and every screen test) sets up once, right after the
-// QApplication exists: names, the application title, fonts and the icon.
+// QApplication exists: names, the application title, Qt's own texts in Polish, fonts and the
+// icon.
 #pragma once
 
 #include <QSize>

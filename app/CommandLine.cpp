@@ -7,8 +7,10 @@
 #include "school/ResultsDb.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace trasolin {
@@ -25,6 +27,69 @@ void print(std::FILE* to, const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), to);
     std::fflush(to);
+}
+
+// The help in Polish, laid out as the parser lays out its own English one: the options' names in
+// a column, each description wrapped beside them within 79 columns. The toolkit's options are
+// not listed.
+QString polishHelp(const QString& description, const QList<QCommandLineOption>& options)
+{
+    auto names = [](const QCommandLineOption& o) {
+        QStringList out;
+        for (const QString& n : o.names())
+            out << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+        QString text = out.join(QStringLiteral(", "));
+        if (!o.valueName().isEmpty())
+            text += QStringLiteral(" <%1>").arg(o.valueName());
+        return text;
+    };
+    qsizetype column = 0;
+    for (const QCommandLineOption& o : options)
+        column = std::max(column, names(o).size() + 4);
+    column = std::min<qsizetype>(column, 40);
+    QString help = QStringLiteral("Użycie: trasolin [opcje]\n%1\n\nOpcje:\n").arg(description);
+    for (const QCommandLineOption& o : options) {
+        if (o.flags() & QCommandLineOption::HiddenFromHelp)
+            continue;
+        QString line = QStringLiteral("  ") + names(o);
+        line = line.size() + 2 > column ? line + u'\n' + QString(column, u' ') : line.leftJustified(column);
+        qsizetype width = line.size() - line.lastIndexOf(u'\n') - 1;
+        bool first = true;
+        for (const QString& word : o.description().split(u' ', Qt::SkipEmptyParts)) {
+            if (!first && width + 1 + word.size() > 79) {
+                line += u'\n' + QString(column, u' ');
+                width = column;
+            } else if (!first) {
+                line += u' ';
+                ++width;
+            }
+            line += word;
+            width += word.size();
+            first = false;
+        }
+        help += line + u'\n';
+    }
+    return help;
+}
+
+// The parser's own complaint (English) said in Polish.
+QString polishError(const QCommandLineParser& parser)
+{
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+        return QStringLiteral("nieznana opcja „%1”").arg(unknown.first().size() == 1 ? u'-' + unknown.first()
+                                                                                    : QStringLiteral("--") + unknown.first());
+    const QString english = parser.errorText();
+    static const struct {
+        const char* pattern;
+        const char* polish;
+    } kKnown[] = {
+        {"^Missing value after '(.*)'\\.$", "brak wartości po „%1”"},
+        {"^Unexpected value after '(.*)'\\.$", "nieoczekiwana wartość po „%1”"},
+    };
+    for (const auto& k : kKnown)
+        if (const auto m = QRegularExpression(QString::fromLatin1(k.pattern)).match(english); m.hasMatch())
+            return QString::fromUtf8(k.polish).arg(m.captured(1));
+    return english;
 }
 
 // The answer keys of the bank the settings name; a bank that cannot be read gives none and says
@@ -125,8 +190,8 @@ std::optional<int> handleCommandLine(int argc, char** argv, Settings& settings, 
     QCommandLineParser parser;
     // "-platform" is one option, as QApplication reads it, not -p -l -a ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        QStringLiteral("Trasolin: nauka i egzamin wewnętrzny na kartę rowerową i kartę motorowerową."));
+    const QString description =
+        QStringLiteral("Trasolin: nauka i egzamin wewnętrzny na kartę rowerową i kartę motorowerową.");
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Wyświetla tę pomoc i kończy."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -159,7 +224,8 @@ std::optional<int> handleCommandLine(int argc, char** argv, Settings& settings, 
         QStringLiteral("nauczyciel"),
         QStringLiteral("Otwiera ekran nauczyciela (po zalogowaniu hasłem nauczyciela) zamiast ekranu startowego; "
                        "wymaga bazy wyników klasy (--wyniki albo ustawienie results/location)."));
-    parser.addOptions({help, version, baza, wyniki, utworzWyniki, uczen, nauczycielLogin, nauczyciel});
+    const QList<QCommandLineOption> ours{help, version, baza, wyniki, utworzWyniki, uczen, nauczycielLogin, nauczyciel};
+    parser.addOptions(ours);
     for (const char* name : kToolkitValueOptions) {
         QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         o.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -172,12 +238,11 @@ std::optional<int> handleCommandLine(int argc, char** argv, Settings& settings, 
     }
 
     if (!parser.parse(args)) {
-        print(stderr, QStringLiteral("trasolin: %1\nPomoc: trasolin --help\n").arg(parser.errorText()));
+        print(stderr, QStringLiteral("trasolin: %1\nPomoc: trasolin --help\n").arg(polishError(parser)));
         return 1;
     }
     if (parser.isSet(help)) {
-        // Before QApplication exists the parser cannot name the program itself.
-        print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("trasolin")));
+        print(stdout, polishHelp(description, ours));
         return 0;
     }
     if (parser.isSet(version)) {

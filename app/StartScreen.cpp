@@ -1,6 +1,8 @@
 #include "app/StartScreen.h"
 
 #include "data/QuestionSource.h"
+#include "progress/ProgressStore.h"
+#include "screens/ProgressLog.h"
 #include "screens/ExamScreen.h"
 #include "screens/LearningScreen.h"
 #include "screens/ProgressScreen.h"
@@ -89,8 +91,25 @@ void TfrmStart::comMNaukaClick()
     StartNauki(exam::Card::Moped);
 }
 
+// A class result still waiting on this computer is not lost: the next start sends it. Said in
+// one line, no question; the program ends all the same.
 void TfrmStart::JvImage1Click()
 {
+    if (context_.classResults) {
+        size_t waiting = 0;
+        try {
+            waiting = context_.progress.store().waitingResults().size();
+        } catch (const db::Error&) {
+            // A store that cannot be read now has told its problem before.
+        }
+        if (waiting == 1)
+            ui::platform().message(QStringLiteral("Wynik egzaminu czeka na tym komputerze i zostanie wysłany do "
+                                                  "wyników klasy przy następnym uruchomieniu programu."));
+        else if (waiting > 1)
+            ui::platform().message(QStringLiteral("Wyniki egzaminów (%1) czekają na tym komputerze i zostaną wysłane "
+                                                  "do wyników klasy przy następnym uruchomieniu programu.")
+                                       .arg(waiting));
+    }
     close();
 }
 

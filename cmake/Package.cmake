@@ -1,6 +1,7 @@
 # Installation and the Debian package (`make package`): the program and its read-only data
 # under /usr/lib/trasolin and /usr/share/trasolin, the `trasolin` command that starts it in the
-# data folder, the menu entry, the icon in the hicolor theme and the AppStream metainfo.
+# data folder (and `trasolin-dbprobe`, the database check, likewise), the menu entry, the icon
+# in the hicolor theme and the AppStream metainfo.
 set(APP_ID pl.trasolin.Trasolin)
 set(PKG_DIR ${CMAKE_BINARY_DIR}/packaging)
 
@@ -25,9 +26,13 @@ add_custom_command(OUTPUT ${PKG_DIR}/changelog.gz
   COMMAND ${GZIP_PROGRAM} -9 -n -c ${PKG_DIR}/changelog > ${PKG_DIR}/changelog.gz
   DEPENDS ${PKG_DIR}/changelog)
 add_custom_target(packagefiles ALL DEPENDS ${ICON_PNGS} ${PKG_DIR}/changelog.gz)
+add_dependencies(packagefiles dbprobe)  # `make package` builds what the package holds
 
 install(TARGETS trasolin RUNTIME DESTINATION lib/trasolin)
 install(PROGRAMS packaging/trasolin.sh DESTINATION bin RENAME trasolin)
+# The administrator's check of a question database (see the README), beside the program.
+install(TARGETS dbprobe RUNTIME DESTINATION lib/trasolin)
+install(PROGRAMS packaging/trasolin-dbprobe.sh DESTINATION bin RENAME trasolin-dbprobe)
 install(FILES ${RUN_DIR}/baza/WERTOLA.FDB DESTINATION share/trasolin/baza)
 install(FILES ${GRAFIKA_OUT} DESTINATION share/trasolin/Grafika)
 install(FILES packaging/${APP_ID}.desktop DESTINATION share/applications)
@@ -56,9 +61,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.trasolin.pl/")
 # Libraries the program links are found by dpkg-shlibdeps; these it loads at run time: the
-# embedded Firebird engine (and its character sets) and the fonts the screens are drawn with.
+# embedded Firebird engine (and its character sets), the fonts the screens are drawn with and
+# Qt's Polish translation (its dialogs and buttons).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, fonts-liberation2, qt6-translations-l10n")
 # Reading aloud (Qt's speech library itself comes through dpkg-shlibdeps) needs the
 # speech-dispatcher service with a Polish voice; without it the program starts and works the same,
 # only silent, so the voice is recommended, not required.

@@ -3,6 +3,7 @@ set(RUN_DIR ${CMAKE_BINARY_DIR}/run)
 set_target_properties(trasolin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUN_DIR})
 
 file(GLOB_RECURSE BANK_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bank/grupy.txt
+  ${PROJECT_SOURCE_DIR}/bank/niepotwierdzone.txt
   ${PROJECT_SOURCE_DIR}/bank/pytania/*.txt ${PROJECT_SOURCE_DIR}/bank/obrazki/*.svg)
 add_custom_command(
   OUTPUT ${RUN_DIR}/baza/WERTOLA.FDB

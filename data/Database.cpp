@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/AttachWatch.h"
 #include "data/FbEngine.h"
 #include "data/FbHandle.h"
 #include "data/FbMessage.h"
@@ -78,25 +79,43 @@ const std::initializer_list<ISC_STATUS> kNetworkCodes = {
     isc_network_error,  isc_net_read_err,   isc_net_write_err,      isc_net_connect_err, isc_net_connect_listen_err,
     isc_net_lookup_err, isc_connect_reject, isc_lost_db_connection, isc_conn_lost};
 
-// Only the question bank is ever on a server, so the server's messages name it.
-const QString kServerUnreachable =
-    QStringLiteral("Serwer bazy pytań jest nieosiągalny – sprawdź połączenie z siecią albo powiadom nauczyciela.");
-const QString kServerLost = QStringLiteral(
-    "Połączenie z serwerem bazy pytań zostało przerwane – spróbuj ponownie, a jeśli to się powtarza, powiadom "
-    "nauczyciela.");
-const QString kServerNoAnswer =
-    QStringLiteral("Serwer bazy pytań nie odpowiada – spróbuj ponownie za chwilę albo powiadom nauczyciela.");
+// The server's messages name the database it serves.
+QString named(const QString& what)
+{
+    return what.isEmpty() ? QStringLiteral("bazy pytań") : what;
+}
+
+QString serverUnreachable(const QString& what)
+{
+    return QStringLiteral("Serwer %1 jest nieosiągalny – sprawdź połączenie z siecią albo powiadom nauczyciela.")
+        .arg(named(what));
+}
+
+QString serverLost(const QString& what)
+{
+    return QStringLiteral(
+               "Połączenie z serwerem %1 zostało przerwane – spróbuj ponownie, a jeśli to się powtarza, powiadom "
+               "nauczyciela.")
+        .arg(named(what));
+}
+
+QString serverNoAnswer(const QString& what)
+{
+    return QStringLiteral("Serwer %1 nie odpowiada – spróbuj ponownie za chwilę albo powiadom nauczyciela.")
+        .arg(named(what));
+}
 
 // What a failed attach means, in one line a pupil understands. For a file the file itself is
 // looked at: the engine says "No such file or directory" of /dev/zero.
-QString openFailureExplanation(const QString& location, bool server, IStatus* status)
+QString openFailureExplanation(const QString& location, const QString& what, bool server, IStatus* status)
 {
     if (server) {
         if (hasCode(status, kNetworkCodes))
-            return kServerUnreachable;
+            return serverUnreachable(what);
         if (hasCode(status, {isc_login}))
-            return QStringLiteral("Serwer bazy pytań nie przyjął nazwy użytkownika lub hasła – powiadom nauczyciela.");
-        return QStringLiteral("Serwer bazy pytań nie może otworzyć bazy – powiadom nauczyciela.");
+            return QStringLiteral("Serwer %1 nie przyjął nazwy użytkownika lub hasła – powiadom nauczyciela.")
+                .arg(named(what));
+        return QStringLiteral("Serwer %1 nie może otworzyć bazy – powiadom nauczyciela.").arg(named(what));
     }
     const QFileInfo file(location);
     if (!file.exists())
@@ -125,6 +144,11 @@ bool connectionBroken(IStatus* status)
 void abandonServerCalls() noexcept
 {
     serverCallsAbandoned.store(true, std::memory_order_relaxed);
+}
+
+bool serverCallsAreAbandoned() noexcept
+{
+    return serverCallsAbandoned.load(std::memory_order_relaxed);
 }
 
 // Gives up a server call that gets no answer. From a thread of its own it closes the client's
@@ -272,11 +296,12 @@ void Database::open()
         if (server)
             dpb->insertInt(&st.w, isc_dpb_connect_timeout, kConnectTimeoutSeconds);
         FbHandle<IProvider> provider(master()->getDispatcher());
+        const AttachWatch watch(server);  // a quit does not wait for the connect timeout
         h_->attachment.reset(provider->attachDatabase(&st.w, settings_.location.toLocal8Bit().constData(),
                                                       dpb->getBufferLength(&st.w), dpb->getBuffer(&st.w)));
         ++generation_;
     } catch (const FbException& e) {
-        throw Error(exceptionText(e), openFailureExplanation(settings_.location, server, e.getStatus()));
+        throw Error(exceptionText(e), openFailureExplanation(settings_.location, settings_.what, server, e.getStatus()));
     }
     if (server && !watch_)
         watch_ = std::make_unique<ServerWatch>();
@@ -328,11 +353,11 @@ void Database::callFailed(const QString& engineText, bool broken, bool givenUp)
         throw ConnectionLost(QStringLiteral("No answer from the server for %1 s; the connection was closed.\n%2")
                                  .arg(kServerPatienceMs / 1000)
                                  .arg(engineText),
-                             kServerNoAnswer, true);
+                             serverNoAnswer(settings_.what), true);
     }
     if (broken && onServer()) {
         dropConnection();
-        throw ConnectionLost(engineText, kServerLost, false);
+        throw ConnectionLost(engineText, serverLost(settings_.what), false);
     }
     throw Error(engineText);
 }

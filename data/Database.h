@@ -58,15 +58,21 @@ private:
 inline constexpr int kServerPatienceMs = 4000;
 inline constexpr int kConnectTimeoutSeconds = 4;
 
-// Async-signal-safe: gives up at once the server call under way and every later one, so that a
-// quit asked for by a signal never waits on a server that does not answer.
+// Async-signal-safe: gives up at once the server call under way (a connection being opened too,
+// see AttachWatch) and every later one, so that a quit asked for by a signal never waits on a
+// server that does not answer.
 void abandonServerCalls() noexcept;
+// True once abandonServerCalls() has been called.
+bool serverCallsAreAbandoned() noexcept;
 
 struct ConnectionSettings {
     QString location;  // a file path (embedded engine) or "host:/path" (a Firebird server)
     QString userName;
     QString password;
     QString role = {};  // an SQL role taken on when the user has been granted it; "" for none
+    // The database as the messages about its server name it, in the genitive ("bazy wyników
+    // klasy"); empty: the question bank ("bazy pytań").
+    QString what = {};
 };
 
 // True for "host:/path" and "host/port:/path", a database a Firebird server opens.

@@ -1,5 +1,6 @@
 #include "data/DbWriter.h"
 
+#include "data/AttachWatch.h"
 #include "data/Database.h"
 #include "data/FbEngine.h"
 #include "data/FbHandle.h"
@@ -40,6 +41,7 @@ FbHandle<IAttachment> attachWith(const ConnectionSettings& login, bool create, b
         if (isServerLocation(login.location))
             dpb->insertInt(&st.w, isc_dpb_connect_timeout, kConnectTimeoutSeconds);
         const QByteArray file = login.location.toLocal8Bit();
+        const AttachWatch watch(isServerLocation(login.location));  // a quit does not wait for the connect timeout
         if (create) {
             dpb->insertInt(&st.w, isc_dpb_page_size, 8192);
             dpb->insertInt(&st.w, isc_dpb_force_write, 0);  // built in one go: speed
@@ -268,15 +270,15 @@ void DbWriter::createExplanations()
 {
     execute(
         QStringLiteral("CREATE TABLE wyjasnienia (pyt_id INTEGER NOT NULL PRIMARY KEY,"
-                       " wyjasnienie VARCHAR(2000) CHARACTER SET NONE)"));
+                       " wyjasnienie VARCHAR(2000) CHARACTER SET NONE, podstawa VARCHAR(1000) CHARACTER SET NONE)"));
     execute(QStringLiteral("GRANT SELECT ON wyjasnienia TO PUBLIC"));
     commit();
 }
 
-void DbWriter::addExplanation(int pytId, const QString& text)
+void DbWriter::addExplanation(int pytId, const QString& text, const QString& basis)
 {
-    execute(QStringLiteral("insert into wyjasnienia (pyt_id, wyjasnienie) values (?, ?)"),
-            {Value::integer(pytId), Value::text(text)});
+    execute(QStringLiteral("insert into wyjasnienia (pyt_id, wyjasnienie, podstawa) values (?, ?, ?)"),
+            {Value::integer(pytId), Value::text(text), basis.isEmpty() ? Value::null() : Value::text(basis)});
 }
 
 void DbWriter::finish(bool markReadOnly)

@@ -64,9 +64,11 @@ public:
     void addQuestion(const QuestionRow& q);
     void addPicture(int id, const QByteArray& jpeg);
     void addPicture(int id, std::nullptr_t);  // a row whose dane is null
-    // The explanations of the questions, in a table of their own that older databases lack.
+    // The explanations of the questions, in a table of their own that older databases lack, with
+    // the legal basis as the pupil reads it (podstawa); where it is null, the program shows the
+    // question's zrodlo, as it does from a bank older than the column.
     void createExplanations();
-    void addExplanation(int pytId, const QString& text);
+    void addExplanation(int pytId, const QString& text, const QString& basis = {});
 
     // Any statement, with '?' parameters.
     void execute(const QString& sql, const std::vector<Value>& params = {});

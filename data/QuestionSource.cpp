@@ -117,24 +117,27 @@ std::vector<Question> QuestionSource::learningChosen(const std::vector<int>& pyt
 Explanation QuestionSource::explanation(int pytId)
 {
     Explanation e;
-    if (!explanationsReadable_)
-        return e;
-    try {
-        explanation_.setSql(sql::SqlWyjasnienie);
-        explanation_.setParam(QStringLiteral("pyt_id"), pytId);
-        explanation_.open();
-        if (explanation_.rowCount() >= 1) {
-            e.text = explanation_.asString(QStringLiteral("wyjasnienie"));
-            e.source = explanation_.asString(QStringLiteral("zrodlo"));
+    while (explanationColumns_ != ExplanationColumns::None) {
+        try {
+            explanation_.setSql(explanationColumns_ == ExplanationColumns::WithBasis ? sql::SqlWyjasnienie
+                                                                                    : sql::SqlWyjasnienieBezPodstawy);
+            explanation_.setParam(QStringLiteral("pyt_id"), pytId);
+            explanation_.open();
+            if (explanation_.rowCount() >= 1) {
+                e.text = explanation_.asString(QStringLiteral("wyjasnienie"));
+                e.source = explanation_.asString(QStringLiteral("zrodlo"));
+            }
+            explanation_.close();
+            return e;
+        } catch (const ConnectionLost&) {
+            throw;
+        } catch (const Error&) {
+            // A bank written before the pupil's basis: its source as written. One written before
+            // explanations existed, or one whose server denies them: none. Neither is asked again.
+            explanation_.close();
+            explanationColumns_ = explanationColumns_ == ExplanationColumns::WithBasis ? ExplanationColumns::WithoutBasis
+                                                                                       : ExplanationColumns::None;
         }
-        explanation_.close();
-    } catch (const ConnectionLost&) {
-        throw;
-    } catch (const Error&) {
-        // A bank written before explanations existed, or one whose server denies them: the
-        // program shows none, and does not ask again.
-        explanation_.close();
-        explanationsReadable_ = false;
     }
     return e;
 }

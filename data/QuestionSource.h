@@ -71,8 +71,9 @@ public:
     // The picture of a question of a learning list, read into it (SqlZdjecie).
     void readPicture(Question& q);
 
-    // The explanation and source of a question; empty where the bank holds none or cannot be
-    // read for them (a bank without the explanations' table, or without the right to read it).
+    // The explanation of a question and the legal basis the pupil reads (the source itself from a
+    // bank written before the pupil's basis); empty where the bank holds none or cannot be read
+    // for them (a bank without the explanations' table, or without the right to read it).
     Explanation explanation(int pytId);
 
     // The category name of every question (SqlKategoriePytan), for the progress screen.
@@ -87,7 +88,9 @@ private:
     Query picture_;
     Query list_;
     Query explanation_;
-    bool explanationsReadable_ = true;
+    // What the bank's explanations can be read with, found at the first explanation read.
+    enum class ExplanationColumns { WithBasis, WithoutBasis, None };
+    ExplanationColumns explanationColumns_ = ExplanationColumns::WithBasis;
 };
 
 }  // namespace db

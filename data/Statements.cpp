@@ -79,6 +79,11 @@ const QStringList SqlKategoriePytan = {
     QStringLiteral("select p.pyt_id, g.nazwa from pytania p join grupy g on g.gr_id = p.gr_id")};
 
 const QStringList SqlWyjasnienie = {
+    QStringLiteral("select w.wyjasnienie, coalesce(w.podstawa, p.zrodlo) as zrodlo"),
+    QStringLiteral("from wyjasnienia w join pytania p on p.pyt_id = w.pyt_id"),
+    QStringLiteral("where w.pyt_id=:pyt_id")};
+
+const QStringList SqlWyjasnienieBezPodstawy = {
     QStringLiteral("select w.wyjasnienie, p.zrodlo from wyjasnienia w join pytania p on p.pyt_id = w.pyt_id"),
     QStringLiteral("where w.pyt_id=:pyt_id")};
 

@@ -20,8 +20,11 @@ extern const QStringList SqlPytaniaNaukiGrupy;  // parameter parNAZWA
 // The learning columns of the active questions among `pytIds`, by pyt_nr ("MOJE BŁĘDY").
 QStringList SqlPytaniaNaukiWybrane(const std::vector<int>& pytIds);
 extern const QStringList SqlKategoriePytan;  // pyt_id and its group's nazwa, for the progress screen
-// A question's explanation and source (parameter pyt_id); a bank written before explanations
-// existed has no table wyjasnienia.
+// A question's explanation and the legal basis the pupil reads (parameter pyt_id): the basis
+// written for the pupil, else the question's source. A bank written before explanations existed
+// has no table wyjasnienia; one written before the pupil's basis has the table without podstawa,
+// and the second statement reads it.
 extern const QStringList SqlWyjasnienie;
+extern const QStringList SqlWyjasnienieBezPodstawy;
 
 }  // namespace sql

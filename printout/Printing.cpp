@@ -7,6 +7,8 @@
 #include <QPrinterInfo>
 #include <QTextDocument>
 
+#include <cups/cups.h>
+
 #include <memory>
 #include <stdexcept>
 
@@ -29,11 +31,30 @@ void layOutAndPrint(QTextDocument& doc, QPagedPaintDevice& device, int resolutio
     copy->print(&device);
 }
 
+QString jobTitle(const QTextDocument& doc)
+{
+    const QString title = doc.metaInformation(QTextDocument::DocumentTitle);
+    return title.isEmpty() ? QString::fromLatin1(kJobName) : title;
+}
+
+// The print server says the queue takes no jobs now (false also when it cannot be asked: the job
+// itself then tells).
+bool refusesJobs(const QString& printer)
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toLocal8Bit().constData(), nullptr);
+    if (!dest)
+        return false;
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool refuses = accepting && (qstrcmp(accepting, "false") == 0 || qstrcmp(accepting, "0") == 0);
+    cupsFreeDests(1, dest);
+    return refuses;
+}
+
 }  // namespace
 
 void printOn(QTextDocument& doc, QPrinter& printer, const QString& what)
 {
-    printer.setDocName(QString::fromLatin1(kJobName));
+    printer.setDocName(jobTitle(doc));
     printer.setFullPage(false);  // origin and page = the printable area
     layOutAndPrint(doc, printer, printer.resolution());
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
@@ -50,7 +71,17 @@ void printOnDefaultPrinter(QTextDocument& doc, const QString& what)
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid())
         fail(QStringLiteral("Nie można wydrukować %1: drukarka „%2” jest niedostępna.").arg(what, info.printerName()));
+    if (refusesJobs(info.printerName()))
+        fail(QStringLiteral("Nie można wydrukować %1: drukarka „%2” nie przyjmuje teraz wydruków (wstrzymano "
+                            "przyjmowanie zadań). Włącz je albo ustaw inną drukarkę domyślną, a potem naciśnij Drukuj "
+                            "jeszcze raz.")
+                 .arg(what, info.printerName()));
     printOn(doc, printer, what);
+    // Qt hands the job to the print server at the end of printing and keeps its answer to
+    // itself; the server's last answer on this thread is that one.
+    if (cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST)
+        fail(QStringLiteral("Drukarka „%1” nie przyjęła wydruku %2: %3.")
+                 .arg(info.printerName(), what, QString::fromLocal8Bit(cupsLastErrorString())));
 }
 
 QByteArray pdfOf(QTextDocument& doc, const QString& what)
@@ -60,7 +91,7 @@ QByteArray pdfOf(QTextDocument& doc, const QString& what)
     {
         // The page a PDF printer of Qt's would give: A4 at 1200 dpi with 10 pt margins.
         QPdfWriter writer(&buffer);
-        writer.setTitle(QString::fromLatin1(kJobName));
+        writer.setTitle(jobTitle(doc));
         writer.setResolution(1200);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                                          QPageLayout::Point));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDate>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +33,16 @@ struct Protocol {
     std::vector<ProtocolRow> rows;  // in the order of the class list
 };
 
-// Title, school, class and date, a numbered table of the pupils, the counts of passed and
-// failed, and the signature lines of the commission: its chair and two members.
+// The page the record's pages are planned for, in millimetres: an A4 or a Letter sheet less 12 mm
+// on every side, so that any printer's printable area holds it.
+inline constexpr QSizeF kPlannedPageMm{186, 255};
+
+// Title, school, class and date, the cards of the day's exams, a numbered table of the pupils,
+// the counts of passed and failed, and the signature lines of the commission: its chair and two
+// members. Paged by itself for kPlannedPageMm: each page begins with "strona N z M", the class,
+// the day and the table's header, and no page end falls inside a row. Its title (the print
+// job's) is protocolTitle().
 QString protocolHtml(const Protocol& protocol);
+QString protocolTitle(const Protocol& protocol);
 
 }  // namespace printout

@@ -84,30 +84,37 @@ QString field(const QString& s)
 
 QByteArray historyCsv(const std::vector<ExamRecord>& examsNewestFirst)
 {
-    const QStringList header = {QStringLiteral("Data"),
-                                QStringLiteral("Godzina"),
-                                QStringLiteral("Karta"),
-                                QStringLiteral("Liczba pytań"),
-                                QStringLiteral("Odpowiedzi prawidłowe"),
-                                QStringLiteral("Odpowiedzi błędne"),
-                                QStringLiteral("Wynik"),
-                                QStringLiteral("Dopuszczalne błędy"),
-                                QStringLiteral("Pytania z błędem (numer pytania w bazie)")};
+    bool named = false;
+    for (const ExamRecord& e : examsNewestFirst)
+        named = named || !e.pupilName.isEmpty();
+    QStringList header = {QStringLiteral("Data"),
+                          QStringLiteral("Godzina"),
+                          QStringLiteral("Karta"),
+                          QStringLiteral("Liczba pytań"),
+                          QStringLiteral("Odpowiedzi prawidłowe"),
+                          QStringLiteral("Odpowiedzi błędne"),
+                          QStringLiteral("Wynik"),
+                          QStringLiteral("Dopuszczalne błędy"),
+                          QStringLiteral("Pytania z błędem (numer pytania w bazie)")};
+    if (named)
+        header << QStringLiteral("Klasa") << QStringLiteral("Uczeń");
     QString out = header.join(u';') + QStringLiteral("\r\n");
     for (auto it = examsNewestFirst.rbegin(); it != examsNewestFirst.rend(); ++it) {
         QStringList wrong;
         for (const ExamAnswer& a : it->answers)
             if (!a.right)
                 wrong << QString::number(a.pytId);
-        const QStringList row = {it->when.toString(QStringLiteral("yyyy-MM-dd")),
-                                 it->when.toString(QStringLiteral("HH:mm")),
-                                 cardName(it->card),
-                                 QString::number(it->questions),
-                                 QString::number(it->questions - it->errors),
-                                 QString::number(it->errors),
-                                 it->passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony"),
-                                 QString::number(it->allowedErrors),
-                                 wrong.join(u' ')};
+        QStringList row = {it->when.toString(QStringLiteral("yyyy-MM-dd")),
+                           it->when.toString(QStringLiteral("HH:mm")),
+                           cardName(it->card),
+                           QString::number(it->questions),
+                           QString::number(it->questions - it->errors),
+                           QString::number(it->errors),
+                           it->passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony"),
+                           QString::number(it->allowedErrors),
+                           wrong.join(u' ')};
+        if (named)
+            row << it->className << it->pupilName;
         QStringList fields;
         for (const QString& f : row)
             fields << field(f);

@@ -32,6 +32,11 @@ struct ExamRecord {
     bool passed = false;
     int allowedErrors = 2;  // the pass rule the verdict was given under
     std::vector<ExamAnswer> answers;
+    // Who sat it, as chosen before the exam when the school keeps class results; empty when
+    // nobody was asked (and for exams kept before the store knew).
+    QString className;
+    QString pupilName;  // "Nazwisko Imię"
+    int pupilId = 0;    // the class list's pupil; 0 when typed
 };
 
 // One finished exam as the school's class results database keeps it: who sat it, the card, when,
@@ -114,7 +119,8 @@ ExamRecord recordOf(const exam::Exam& finished);
 
 // The history for a teacher: UTF-8 with a byte-order mark (so spreadsheets read the Polish
 // letters), a header row, one row per exam oldest first, ';' between fields (what Polish
-// spreadsheets expect), CRLF line ends, fields quoted when they need it.
+// spreadsheets expect), CRLF line ends, fields quoted when they need it. When any exam names who
+// sat it, each row ends with the class and the pupil.
 QByteArray historyCsv(const std::vector<ExamRecord>& examsNewestFirst);
 
 }  // namespace progress

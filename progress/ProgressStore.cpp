@@ -42,6 +42,16 @@ const char* const kOutboxTable =
     " odpowiedzi VARCHAR(1000) CHARACTER SET NONE NOT NULL, wersja VARCHAR(20) CHARACTER SET NONE NOT NULL,"
     " komputer VARCHAR(100) CHARACTER SET NONE NOT NULL, w_kolejce TIMESTAMP NOT NULL, poczatek TIMESTAMP)";
 
+// Who sat each exam, when the school keeps class results (the chooser asked before the exam): a
+// table of its own beside the exams, so a store made before it reads as it always did and gets
+// the table with its first exam that names someone. Texts are UTF-8 bytes, cut to fit.
+const char* const kTakersTable =
+    "CREATE TABLE egzaminy_uczniowie (egz_id BIGINT NOT NULL PRIMARY KEY,"
+    " klasa VARCHAR(100) CHARACTER SET NONE NOT NULL, uczen VARCHAR(400) CHARACTER SET NONE NOT NULL,"
+    " uczen_id INTEGER)";
+constexpr int kTakerClassBytes = 100;
+constexpr int kTakerNameBytes = 400;
+
 const char* const kSchema[] = {
     "CREATE SEQUENCE postepy_seq",
     "CREATE TABLE egzaminy (egz_id BIGINT NOT NULL PRIMARY KEY, kiedy TIMESTAMP NOT NULL,"
@@ -54,6 +64,7 @@ const char* const kSchema[] = {
     "CREATE INDEX odpowiedzi_karta_pyt ON odpowiedzi (karta, pyt_id)",
     "CREATE INDEX odpowiedzi_egz ON odpowiedzi (egz_id)",
     kOutboxTable,
+    kTakersTable,
 };
 
 QDateTime parseTime(const QString& text)
@@ -281,9 +292,33 @@ auto Store::read(F&& work) -> decltype(work(std::declval<db::Database&>()))
     });
 }
 
+namespace {
+
+const char* const kTakersExist = "select count(*) from rdb$relations where rdb$relation_name = 'EGZAMINY_UCZNIOWIE'";
+
+// The longest start of the text whose UTF-8 takes at most `bytes`, cut between letters.
+QByteArray utf8Within(const QString& text, int bytes)
+{
+    QByteArray out = text.toUtf8();
+    if (out.size() <= bytes)
+        return out;
+    qsizetype end = bytes;
+    while (end > 0 && (uchar(out[end]) & 0xC0) == 0x80)
+        --end;
+    out.truncate(end);
+    return out;
+}
+
+}  // namespace
+
 void Store::recordExam(const ExamRecord& record)
 {
     write([&](db::DbWriter& w) {
+        const bool named = !record.pupilName.isEmpty();
+        if (named && w.selectInteger(QString::fromLatin1(kTakersExist)) == 0) {
+            w.execute(QString::fromLatin1(kTakersTable));
+            w.commit();  // a table is there for statements once its definition is committed
+        }
         const qint64 id = w.selectInteger(QStringLiteral("select next value for postepy_seq from rdb$database"));
         const db::Value when = db::Value::text(record.when.toString(kTimeFormat));
         w.execute(QStringLiteral("insert into egzaminy (egz_id, kiedy, karta, liczba_pytan, bledy, zaliczony,"
@@ -298,6 +333,12 @@ void Store::recordExam(const ExamRecord& record)
                 {db::Value::integer(id), db::Value::integer(a.position),
                  db::Value::integer(exam::cardNumber(record.card)), db::Value::integer(a.pytId),
                  db::Value::text(a.given), db::Value::text(a.correct), db::Value::integer(a.right ? 1 : 0), when});
+        if (named)
+            w.execute(
+                QStringLiteral("insert into egzaminy_uczniowie (egz_id, klasa, uczen, uczen_id) values (?, ?, ?, ?)"),
+                {db::Value::integer(id), db::Value::rawText(utf8Within(record.className, kTakerClassBytes)),
+                 db::Value::rawText(utf8Within(record.pupilName, kTakerNameBytes)),
+                 record.pupilId > 0 ? db::Value::integer(record.pupilId) : db::Value::null()});
         w.commit();
     });
 }
@@ -319,6 +360,8 @@ void Store::clear()
     write([&](db::DbWriter& w) {
         w.execute(QStringLiteral("delete from odpowiedzi"));
         w.execute(QStringLiteral("delete from egzaminy"));
+        if (w.selectInteger(QString::fromLatin1(kTakersExist)) > 0)
+            w.execute(QStringLiteral("delete from egzaminy_uczniowie"));
         w.commit();
     });
 }
@@ -477,6 +520,27 @@ std::vector<ExamRecord> Store::exams(int limit)
             ans.correct = a.asString(QStringLiteral("prawidlowa"));
             ans.right = a.asInteger(QStringLiteral("dobrze")) != 0;
             out[it->second].answers.push_back(ans);
+        }
+        {
+            db::Query exists(r);
+            exists.setSql({QString::fromLatin1(kTakersExist)});
+            exists.open();
+            if (exists.asInteger(QStringLiteral("count")) == 0)
+                return out;  // a store from before anyone was named
+        }
+        db::Query t(r);
+        t.setSql({QStringLiteral("select egz_id, klasa, uczen, uczen_id from egzaminy_uczniowie where egz_id >= :od")});
+        t.setParam(QStringLiteral("od"), int(out.back().id));
+        t.open();
+        for (int r = 1; r <= t.rowCount(); ++r) {
+            t.moveTo(r);
+            auto it = index.find(t.asInteger(QStringLiteral("egz_id")));
+            if (it == index.end())
+                continue;
+            ExamRecord& e = out[it->second];
+            e.className = utf8Text(t, QStringLiteral("klasa"));
+            e.pupilName = utf8Text(t, QStringLiteral("uczen"));
+            e.pupilId = t.asInteger(QStringLiteral("uczen_id"));
         }
         return out;
     });

@@ -31,14 +31,40 @@ struct ClassList {
     QStringList problems;
 };
 
+// The longest texts the class record keeps, in bytes of UTF-8 (a Polish letter takes two).
+constexpr int kFirstNameBytes = 100;
+constexpr int kSurnameBytes = 100;
+constexpr int kAddressBytes = 300;
+constexpr int kClassNameBytes = 40;
+
+// Rows are numbered as the spreadsheet numbers them (blank rows count). A file that is UTF-8 but
+// for some rows names those rows; a file that is mostly not UTF-8 is read as Windows-1250. An
+// exact copy of an earlier pupil is named and left out.
 ClassList readClassList(const QByteArray& csv);
 
-// The fields of one CSV text with ';' between fields: quoted fields may hold ';', line breaks
-// and doubled quotes. Rows are separated by CRLF or LF; blank rows are skipped.
-std::vector<QStringList> csvRows(const QString& text);
+// A class list file: a regular file of at most kClassListCap bytes, opened without blocking,
+// as the school's data file is read. `refused` says why nothing was read.
+constexpr qint64 kClassListCap = 1024 * 1024;
+struct ClassListFile {
+    ClassList list;
+    QString refused;
+};
+ClassListFile readClassListFile(const QString& path);
 
-// A birth date as a spreadsheet writes it: d.M.yyyy, d-M-yyyy, d/M/yyyy or yyyy-MM-dd. An
-// invalid day or a two-digit year gives an invalid date.
-QDate parseDate(const QString& text);
+// The problems for a message: the first `named` of them, one a line, then how many more.
+QString problemLines(const QStringList& problems, int named);
+
+// One row of a CSV text: its cells and its number among the text's rows (blank ones included),
+// with the lines it spans (a quoted field may hold line breaks).
+struct CsvRow {
+    int number = 0;
+    int firstLine = 0;
+    int lastLine = 0;
+    QStringList cells;
+};
+
+// The rows of one CSV text with ';' between fields: quoted fields may hold ';', line breaks
+// and doubled quotes. Rows are separated by CRLF or LF; blank rows are skipped.
+std::vector<CsvRow> csvRows(const QString& text);
 
 }  // namespace school

@@ -1,5 +1,7 @@
 #include "school/ClassSummary.h"
 
+#include "school/PolishOrder.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -146,6 +148,9 @@ std::vector<PupilExams> pupilExams(const std::vector<ListedPupil>& classList, co
     for (PupilExams& p : out)
         judgeOwnExams(p.exams);
     markOddComputers(out);
+    const auto byName = [](const PupilExams& a, const PupilExams& b) { return polishBefore(a.name, b.name); };
+    std::stable_sort(out.begin(), out.begin() + qsizetype(listed), byName);
+    std::stable_sort(out.begin() + qsizetype(listed), out.end(), byName);
     return out;
 }
 

@@ -32,9 +32,9 @@ struct PupilExams {
     QStringList marks() const;
 };
 
-// The class list in its order, each pupil with their results (matched by the list's id, or by
-// the name when the list was imported again since), then the names the list does not hold, in
-// the order of their first exam. Results are taken oldest first. Each result gets its attempt
+// The class list in Polish alphabetical order, each pupil with their results (matched by the
+// list's id, or by the name when the list was imported again since), then the names the list
+// does not hold, in the same order. Results are taken oldest first. Each result gets its attempt
 // (its place among the pupil's results of its open exam that are not voided, by start) and its
 // marks: finished in under a minute, the same pupil's results from two computers at overlapping
 // times, a computer named unlike most of the others in the same open exam.

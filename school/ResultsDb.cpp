@@ -420,6 +420,7 @@ END)sql",
 db::ConnectionSettings withRole(db::ConnectionSettings login, const char* role)
 {
     login.role = QLatin1String(role);
+    login.what = QStringLiteral("bazy wyników klasy");  // never the question bank's server in a message
     return login;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/CertificateForm.h"
 
 #include "data/Settings.h"
+#include "data/SmallFile.h"
 #include "data/Win1250.h"
 #include "printout/Archive.h"
 #include "printout/Printing.h"
@@ -18,12 +19,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -75,43 +70,6 @@ QRadioButton* radio(QWidget* parent, QRect r, const QString& text)
 // bigger file is something else.
 constexpr qint64 kSchoolFileCap = 64 * 1024;
 
-// Why the school file at `path` is not read, or nothing when it is a regular file of at most
-// the cap.
-QString unusable(const QString& path, const struct stat& st)
-{
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("Plik danych szkoły „%1” nie jest zwykłym plikiem, więc go nie wczytano.").arg(path);
-    if (st.st_size > kSchoolFileCap)
-        return QStringLiteral(
-                   "Plik danych szkoły „%1” jest za duży (%2 KB, a może mieć najwyżej %3 KB), "
-                   "więc go nie wczytano.")
-            .arg(path)
-            .arg((st.st_size + 1023) / 1024)
-            .arg(kSchoolFileCap / 1024);
-    return {};
-}
-
-// Reads up to `max` bytes; 0 or the error.
-int readAtMost(int fd, qsizetype max, QByteArray& out)
-{
-    out.resize(max);
-    qsizetype got = 0;
-    while (got < max) {
-        const ssize_t n = ::read(fd, out.data() + got, size_t(max - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            out.clear();
-            return errno;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    out.truncate(got);
-    return 0;
-}
-
 // The school file's bytes (none when there is no file), or why they were not read. A FIFO, a
 // device or a folder at the path is never opened, and the file is opened without blocking, so
 // nothing put there can hold the form up.
@@ -122,36 +80,28 @@ struct SchoolFile {
 
 SchoolFile readSchoolFile(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const auto failed = [&](int error) {
-        return SchoolFile{
-            {}, QStringLiteral("Nie można odczytać pliku danych szkoły „%1”: %2.").arg(path, qt_error_string(error))};
-    };
-    struct stat st {};
-    if (::stat(name.constData(), &st) != 0)
-        return errno == ENOENT ? SchoolFile{} : failed(errno);
-    if (QString problem = unusable(path, st); !problem.isEmpty())
-        return {{}, problem};
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return failed(errno);
-    // Checked again on what was opened, in case the path changed meanwhile; one byte past the
-    // cap shows a file that grew past it.
-    SchoolFile out;
-    int error = 0;
-    if (::fstat(fd, &st) != 0) {
-        error = errno;
-    } else if (out.problem = unusable(path, st); out.problem.isEmpty()) {
-        error = readAtMost(fd, kSchoolFileCap + 1, out.bytes);
-        st.st_size = out.bytes.size();
-        out.problem = unusable(path, st);
+    const db::SmallFile file = db::readSmallFile(path, kSchoolFileCap);
+    switch (file.outcome) {
+        case db::SmallFile::Outcome::Read:
+            return {file.bytes, {}};
+        case db::SmallFile::Outcome::Missing:
+            return {};
+        case db::SmallFile::Outcome::NotRegular:
+            return {
+                {},
+                QStringLiteral("Plik danych szkoły „%1” nie jest zwykłym plikiem, więc go nie wczytano.").arg(path)};
+        case db::SmallFile::Outcome::TooBig:
+            return {{},
+                    QStringLiteral("Plik danych szkoły „%1” jest za duży (%2 KB, a może mieć najwyżej %3 KB), "
+                                   "więc go nie wczytano.")
+                        .arg(path)
+                        .arg((file.size + 1023) / 1024)
+                        .arg(kSchoolFileCap / 1024)};
+        case db::SmallFile::Outcome::Failed:
+            break;
     }
-    ::close(fd);
-    if (error)
-        return failed(error);
-    if (!out.problem.isEmpty())
-        out.bytes.clear();
-    return out;
+    return {{},
+            QStringLiteral("Nie można odczytać pliku danych szkoły „%1”: %2.").arg(path, qt_error_string(file.error))};
 }
 
 // The first `count` lines (ended by LF, CR LF or CR), whole however long they are.
@@ -277,6 +227,16 @@ void TfrmWydruk::FormShow()
     txtImie->clear();
     txtNazwisko->clear();
     datData->setDate(QDate::currentDate());
+    if (known) {
+        txtImie->setText(known->firstName);
+        txtNazwisko->setText(known->surname);
+        if (known->birthDate.isValid())
+            datUrodzony->setDate(known->birthDate);
+        if (!known->address.isEmpty())
+            txtAdres->setText(known->address);
+        if (known->girl)
+            (*known->girl ? radDziewczynka : radChlopiec)->setChecked(true);
+    }
     UstawWydruk();
 }
 
@@ -376,11 +336,17 @@ cert::FormValues TfrmWydruk::values() const
 
 // Builds the document, prints it and closes. A print that fails throws before the form
 // closes, so everything entered stays for another try.
+QByteArray TfrmWydruk::certificate() const
+{
+    const trasolin::Settings& s = context_.settings;
+    return cert::document(exam_, values(), {s.certificateCredit1, s.certificateCredit2});
+}
+
 void TfrmWydruk::imgWydrukClick()
 {
     const trasolin::Settings& s = context_.settings;
     const cert::FormValues v = values();
-    const QByteArray document = cert::document(exam_, v, {s.certificateCredit1, s.certificateCredit2});
+    const QByteArray document = certificate();
     rtf::read(document, *Edytor->document());
     printout::printOnDefaultPrinter(*Edytor->document());
     if (!s.archiveFolder.isEmpty()) {

@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 class QPlainTextEdit;
 class QRadioButton;
 class QTextEdit;
@@ -53,8 +55,21 @@ public:
     bool DaneKompletne() const;
     void UstawWydruk();
 
+    // What is known of the pupil before the form opens (the pupil chosen before the exam): put
+    // into the form on show, after its own start; what is empty or unknown stays as it starts.
+    struct KnownPupil {
+        QString firstName;
+        QString surname;
+        QDate birthDate;
+        QString address;
+        std::optional<bool> girl;
+    };
+    std::optional<KnownPupil> known;
+
     // The form's values as the certificate uses them.
     cert::FormValues values() const;
+    // The certificate of the exam with those values, as Drukuj prints it (RTF).
+    QByteArray certificate() const;
     // The memo's first six lines as it shows them: a line it wraps counts as several.
     QStringList schoolLines() const;
 

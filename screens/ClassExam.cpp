@@ -76,7 +76,7 @@ ExamPanel::ExamPanel(QWidget* parent, QRect geometry, school::TeacherLink& link)
     spnMinuty->setAccessibleName(QStringLiteral("Czas egzaminu w minutach"));
     caption(this, QStringLiteral("&Czas:"), QRect(280, 30, 50, 30), spnMinuty);
     btnOtworz =
-        button(this, QStringLiteral("&Otwórz egzamin"), QRect(424, 30, 160, 30), QStringLiteral("Otwórz egzamin"));
+        button(this, QStringLiteral("O&twórz egzamin"), QRect(424, 30, 160, 30), QStringLiteral("Otwórz egzamin"));
     btnZamknij =
         button(this, QStringLiteral("Zamknij &egzamin"), QRect(596, 30, 160, 30), QStringLiteral("Zamknij egzamin"));
     spnDopuszczalne = new QSpinBox(this);
@@ -103,8 +103,10 @@ void ExamPanel::setClass(const QString& className)
     current_.reset();
     if (!className_.isEmpty())
         current_ = link_.currentExam(className_);
-    const QSignalBlocker quiet(spnDopuszczalne);
-    spnDopuszczalne->setValue(link_.allowedErrors());
+    if (!spnDopuszczalne->hasFocus()) {  // a refresh leaves a number being typed alone
+        const QSignalBlocker quiet(spnDopuszczalne);
+        spnDopuszczalne->setValue(link_.allowedErrors());
+    }
     Pokaz();
 }
 

@@ -63,13 +63,19 @@ T ProgressLog::guardedRead(F&& f, T fallback)
         std::move(fallback));
 }
 
-bool ProgressLog::saveExam(const exam::Exam& finished)
+bool ProgressLog::saveExam(const exam::Exam& finished, const std::optional<school::ExamTaker>& taker)
 {
     if (finished.count() == 0 || finished.at(1).pytId == 0)
         return true;  // nothing was drawn, so there is no exam to keep
     return guarded(
         [&] {
-            store_.recordExam(progress::recordOf(finished));
+            progress::ExamRecord record = progress::recordOf(finished);
+            if (taker) {
+                record.className = taker->className;
+                record.pupilName = taker->name;
+                record.pupilId = taker->pupilId;
+            }
+            store_.recordExam(record);
             return true;
         },
         false);

@@ -5,6 +5,9 @@
 
 #include "exam/Exam.h"
 #include "progress/ProgressStore.h"
+#include "school/ClassResult.h"
+
+#include <optional>
 
 #include <vector>
 
@@ -17,8 +20,9 @@ public:
 
     progress::Store& store() { return store_; }
 
-    // A finished exam; an exam with no question drawn is not kept. True when recorded.
-    bool saveExam(const exam::Exam& finished);
+    // A finished exam, with who sat it when the class results database asked; an exam with no
+    // question drawn is not kept. True when recorded.
+    bool saveExam(const exam::Exam& finished, const std::optional<school::ExamTaker>& taker = {});
     bool saveCheck(const progress::CheckRecord& check);
     // Reads, empty on failure.
     std::vector<progress::ExamRecord> loadExams(int limit = 0);

@@ -2,13 +2,16 @@
 
 #include "data/QuestionSource.h"
 #include "data/Settings.h"
+#include "school/PolishOrder.h"
 #include "screens/ProgressLog.h"
 #include "screens/TeacherScreen.h"
 #include "ui/Art.h"
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSaveFile>
@@ -16,6 +19,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -38,6 +42,15 @@ QTableWidgetItem* cell(const QString& text, const QColor& colour = Qt::white,
     item->setTextAlignment(align);
     item->setFlags(Qt::ItemIsEnabled);
     return item;
+}
+
+// Whose exam it is: the class and the name as the chooser gave them, blanks and letter case
+// aside; empty for an exam nobody was asked about.
+QString takerKey(const progress::ExamRecord& e)
+{
+    if (e.pupilName.isEmpty())
+        return {};
+    return (e.className.simplified() + u'\n' + e.pupilName.simplified()).toCaseFolded();
 }
 
 }  // namespace
@@ -121,6 +134,26 @@ TfrmPostepy::TfrmPostepy(screens::Context& context) : ui::Form(QSize(1016, 693))
     // The category list scrolls by keys after the buttons; the buttons come first.
     setTabOrder(imgZakoncz, scrKategorie);
     tabEgzaminy->setAccessibleName(QStringLiteral("Ostatnie egzaminy"));
+
+    // Several pupils may share one account: with the class results, each exam knows who sat it,
+    // and the list above the table shows one pupil's exams at a time.
+    cboUczen = new QComboBox(this);
+    cboUczen->setGeometry(20, 64, 396, 32);
+    cboUczen->setFont(ui::designFont(QStringLiteral("Arial"), 15, true));
+    cboUczen->setAccessibleName(QStringLiteral("Czyje egzaminy"));
+    cboUczen->setMaxVisibleItems(15);
+    cboUczen->setStyleSheet(
+        QStringLiteral("QComboBox { background: #0c2b74; color: white; border: 1px solid #3d6fd0;"
+                       " padding: 2px 6px; }"
+                       "QComboBox QAbstractItemView { background: #0c2b74; color: white;"
+                       " selection-background-color: #3d6fd0; }"));
+    cboUczen->setVisible(context_.classResults != nullptr);
+    if (!cboUczen->isHidden())
+        tabEgzaminy->setGeometry(20, 104, 396, 506);
+    // After the buttons, before the category list.
+    setTabOrder(imgZakoncz, cboUczen);
+    setTabOrder(cboUczen, scrKategorie);
+    connect(cboUczen, &QComboBox::activated, this, [this] { ui::guard([this] { PokazEgzaminy(); }); });
     scrKategorie->setAccessibleName(QStringLiteral("Dobre odpowiedzi w kategoriach"));
     connect(imgEksport, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgEksportClick(); }); });
     connect(imgWyczysc, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgWyczyscClick(); }); });
@@ -147,7 +180,57 @@ QHash<int, QString> TfrmPostepy::KategoriePytan()
 
 void TfrmPostepy::WczytajPostepy()
 {
-    const std::vector<progress::ExamRecord> exams = context_.progress.loadExams(kExams);
+    exams_ = context_.progress.loadExams(!cboUczen->isHidden() ? 0 : kExams);
+    UstawUczniow();
+    PokazEgzaminy();
+}
+
+// Everyone who sat an exam here, in Polish alphabetical order, and the exams nobody was asked
+// about (before the class results, or without them); the one chosen stays chosen, else the
+// pupil of the latest exam.
+void TfrmPostepy::UstawUczniow()
+{
+    if (cboUczen->isHidden())
+        return;
+    const QString chosen = cboUczen->currentIndex() >= 0 ? cboUczen->currentData().toString()
+                           : exams_.empty()              ? QString()
+                                                         : takerKey(exams_.front());
+    QList<std::pair<QString, QString>> pupils;  // shown, key
+    QHash<QString, bool> listed;                // key: the name shown is the class list's
+    bool unnamed = false;
+    for (const progress::ExamRecord& e : exams_) {
+        const QString key = takerKey(e);
+        unnamed = unnamed || key.isEmpty();
+        if (key.isEmpty() || (listed.contains(key) && (listed[key] || e.pupilId == 0)))
+            continue;
+        // The latest spelling, or better the class list's.
+        const QString shown = QStringLiteral("%1 (%2)").arg(e.pupilName.simplified(), e.className.simplified());
+        if (listed.contains(key))
+            std::find_if(pupils.begin(), pupils.end(), [&](const auto& p) { return p.second == key; })->first = shown;
+        else
+            pupils.append({shown, key});
+        listed[key] = e.pupilId > 0;
+    }
+    std::stable_sort(pupils.begin(), pupils.end(),
+                     [](const auto& a, const auto& b) { return school::polishBefore(a.first, b.first); });
+    if (unnamed)
+        pupils.append({QStringLiteral("Egzaminy bez nazwiska ucznia"), QString()});
+    const QSignalBlocker quiet(cboUczen);
+    cboUczen->clear();
+    for (const auto& [shown, key] : pupils)
+        cboUczen->addItem(shown, key);
+    cboUczen->setCurrentIndex(std::max(0, cboUczen->findData(chosen)));
+}
+
+// The exams of the pupil chosen (all of them without the class results), their chart and the
+// shares by category: with a pupil chosen, of that pupil's exam answers.
+void TfrmPostepy::PokazEgzaminy()
+{
+    std::vector<progress::ExamRecord> exams;
+    const bool byPupil = !cboUczen->isHidden() && cboUczen->count() > 0;
+    for (const progress::ExamRecord& e : exams_)
+        if (int(exams.size()) < kExams && (!byPupil || takerKey(e) == cboUczen->currentData().toString()))
+            exams.push_back(e);
     tabEgzaminy->setRowCount(int(exams.size()));
     for (int r = 0; r < int(exams.size()); ++r) {
         const progress::ExamRecord& e = exams[size_t(r)];
@@ -160,7 +243,16 @@ void TfrmPostepy::WczytajPostepy()
     }
     lblBrak->setVisible(exams.empty());
     wykBledy->setExams(exams);
-    wykKategorie->setStats(progress::categoryStats(context_.progress.loadAnswers(), KategoriePytan(), kLastAnswers));
+    std::vector<progress::AnswerEvent> answers;
+    if (byPupil) {
+        for (auto e = exams_.rbegin(); e != exams_.rend(); ++e)
+            if (takerKey(*e) == cboUczen->currentData().toString())
+                for (const progress::ExamAnswer& a : e->answers)
+                    answers.push_back({e->id, e->card, a.pytId, a.right});
+    } else {
+        answers = context_.progress.loadAnswers();
+    }
+    wykKategorie->setStats(progress::categoryStats(answers, KategoriePytan(), kLastAnswers));
     wykKategorie->resize(scrKategorie->viewport()->width(), wykKategorie->minimumHeight());
 }
 

@@ -1,6 +1,6 @@
 // The progress screen, opened from the start screen: the last 50 exams, a chart of their
 // errors, the share of right answers per category (weakest first), the export of the history
-// as CSV for a teacher, the emptying of the history after a confirmation, and the way to the
+// as CSV for a teacher (naming who sat each exam, when known), the emptying of the history after a confirmation, and the way to the
 // teacher's screen when the school keeps a class results database.
 #pragma once
 
@@ -11,6 +11,9 @@
 
 #include <QHash>
 
+#include <vector>
+
+class QComboBox;
 class QScrollArea;
 class QTableWidget;
 
@@ -23,6 +26,8 @@ public:
     static constexpr int kLastAnswers = 20;  // answers per category behind its share
 
     ui::PictureBox* imgTlo;
+    // With a class results database: whose exams are shown, among those who sat an exam here.
+    QComboBox* cboUczen;
     QTableWidget* tabEgzaminy;
     ui::FixedLabel* lblBrak;  // shown while there is no exam
     ui::ErrorsChart* wykBledy;
@@ -44,7 +49,10 @@ protected:
 
 private:
     void WczytajPostepy();
+    void UstawUczniow();
+    void PokazEgzaminy();
     QHash<int, QString> KategoriePytan();
 
     screens::Context& context_;
+    std::vector<progress::ExamRecord> exams_;  // newest first; every one when shown by pupil
 };

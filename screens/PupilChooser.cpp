@@ -1,5 +1,6 @@
 #include "screens/PupilChooser.h"
 
+#include "school/PolishOrder.h"
 #include "screens/FormLook.h"
 #include "ui/ErrorReport.h"
 #include "ui/WordButton.h"
@@ -7,6 +8,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,7 +88,10 @@ TfrmUczen::TfrmUczen(school::PupilLink& link, std::optional<exam::Card> card)
             UstawPrzyciski();
         });
     });
-    connect(comUczen, &QComboBox::currentTextChanged, this, [this] { UstawPrzyciski(); });
+    connect(comUczen, &QComboBox::currentTextChanged, this, [this] {
+        UstawUwage();
+        UstawPrzyciski();
+    });
 }
 
 void TfrmUczen::FormShow()
@@ -109,12 +115,14 @@ void TfrmUczen::WczytajKlasy()
     WczytajUczniow();
 }
 
-// The names of the class chosen, when it has a list; typed otherwise.
+// The names of the class chosen, when it has a list, in Polish alphabetical order; typed
+// otherwise. A name may be typed also beside a list: it is kept as typed, as a name the list
+// does not hold, unless it is one of the list's.
 void TfrmUczen::WczytajUczniow()
 {
     const QString wanted = listed(klasa());
     // Still the same list, or still typing: what is chosen or typed stays.
-    if (wanted == listedClass_ && comUczen->isEditable() == listedClass_.isEmpty()) {
+    if (namesReady_ && wanted == listedClass_) {
         UstawUwage();
         return;
     }
@@ -126,26 +134,26 @@ void TfrmUczen::WczytajUczniow()
             reached_ = false;
         }
     }
+    std::stable_sort(pupils_.begin(), pupils_.end(), [](const school::ListedPupil& a, const school::ListedPupil& b) {
+        return school::polishBefore(a.pupil.listName(), b.pupil.listName());
+    });
     const QSignalBlocker quiet(comUczen);
     comUczen->clear();
     listedClass_ = pupils_.empty() ? QString() : wanted;
-    if (listedClass_.isEmpty()) {
-        typed(comUczen, kNameLength);
-        comUczen->clearEditText();
-    } else {
-        comUczen->setEditable(false);
-        for (const school::ListedPupil& p : pupils_) {
-            int namesakes = 0;
-            for (const school::ListedPupil& other : pupils_)
-                namesakes += other.pupil.listName() == p.pupil.listName() ? 1 : 0;
-            comUczen->addItem(
-                namesakes > 1 && p.pupil.birthDate.isValid()
-                    ? QStringLiteral("%1 (ur. %2)")
-                          .arg(p.pupil.listName(), p.pupil.birthDate.toString(QStringLiteral("dd.MM.yyyy")))
-                    : p.pupil.listName());
-        }
-        comUczen->setCurrentIndex(-1);
+    typed(comUczen, kNameLength);
+    comUczen->setCompleter(nullptr);  // what is typed stays as typed; ↑ and ↓ go through the list
+    for (const school::ListedPupil& p : pupils_) {
+        int namesakes = 0;
+        for (const school::ListedPupil& other : pupils_)
+            namesakes += other.pupil.listName() == p.pupil.listName() ? 1 : 0;
+        comUczen->addItem(namesakes > 1 && p.pupil.birthDate.isValid()
+                              ? QStringLiteral("%1 (ur. %2)")
+                                    .arg(p.pupil.listName(), p.pupil.birthDate.toString(QStringLiteral("dd.MM.yyyy")))
+                              : p.pupil.listName());
     }
+    comUczen->setCurrentIndex(-1);
+    comUczen->clearEditText();
+    namesReady_ = true;
     UstawUwage();
 }
 
@@ -172,14 +180,20 @@ void TfrmUczen::UstawUwage()
                   "wynikach klasy.")
                   .arg(className)
             : QString();
+    const auto withPractice = [&](const QString& hint) { return (hint + u' ' + practice).trimmed(); };
     if (!reached_)
         lblUwaga->setText(
             QStringLiteral("Nie można połączyć się z wynikami klasy. Wpisz klasę oraz nazwisko i imię; "
                            "wynik zostanie wysłany później."));
     else if (classes_.isEmpty())
-        lblUwaga->setText(QStringLiteral("Nauczyciel nie wczytał list klas. Wpisz klasę oraz nazwisko i imię."));
+        lblUwaga->setText(
+            withPractice(QStringLiteral("Nauczyciel nie wczytał list klas. Wpisz klasę oraz nazwisko i imię.")));
     else if (listedClass_.isEmpty() && !klasa().isEmpty())
-        lblUwaga->setText(QStringLiteral("Tej klasy nie ma na listach. Wpisz nazwisko i imię. ") + practice);
+        lblUwaga->setText(withPractice(QStringLiteral("Tej klasy nie ma na listach. Wpisz nazwisko i imię.")));
+    else if (!listedClass_.isEmpty() && !uczen().isEmpty() && naLiscie() < 0)
+        lblUwaga->setText(
+            withPractice(QStringLiteral("Nie ma „%1” na liście klasy %2: wynik będzie zapisany jako spoza listy.")
+                             .arg(uczen(), listedClass_)));
     else
         lblUwaga->setText(practice);
 }
@@ -211,6 +225,22 @@ QString TfrmUczen::uczen() const
     return comUczen->currentText().simplified();
 }
 
+// The list's pupil whose name is the one chosen or typed (blanks and letter case aside), the
+// one chosen first among namesakes; -1 when the list does not hold it.
+int TfrmUczen::naLiscie() const
+{
+    if (listedClass_.isEmpty())
+        return -1;
+    const QString name = uczen();
+    const auto same = [&](int i) { return comUczen->itemText(i).simplified().compare(name, Qt::CaseInsensitive) == 0; };
+    if (const int current = comUczen->currentIndex(); current >= 0 && same(current))
+        return current;
+    for (int i = 0; i < comUczen->count(); ++i)
+        if (same(i))
+            return i;
+    return -1;
+}
+
 void TfrmUczen::imgDalejClick()
 {
     if (klasa().isEmpty() || uczen().isEmpty())
@@ -218,10 +248,17 @@ void TfrmUczen::imgDalejClick()
     school::ExamTaker t;
     t.className = klasa();
     t.name = uczen();
-    const int listed = listedClass_.isEmpty() ? -1 : comUczen->currentIndex();
+    const int listed = naLiscie();
     if (listed >= 0 && size_t(listed) < pupils_.size()) {
-        t.pupilId = pupils_[size_t(listed)].id;
-        t.name = pupils_[size_t(listed)].pupil.listName();  // without a namesake's birth date
+        const school::ListedPupil& p = pupils_[size_t(listed)];
+        t.pupilId = p.id;
+        t.name = p.pupil.listName();
+        t.firstName = p.pupil.firstName;
+        t.surname = p.pupil.surname;
+        t.birthDate = p.pupil.birthDate;
+        t.address = p.pupil.address;
+    } else {
+        t.offList = !listedClass_.isEmpty();
     }
     taker_ = t;
     closeForm();

@@ -1,9 +1,10 @@
 // Who sits the exam, asked before a Test when the school keeps class results: the class, then
-// the pupil's name from the class list the teacher imported, or both typed when the class
-// results database cannot be reached or the class has no list. Two pupils of one name are told
-// apart by their birth dates. With the card known, the line says when the class has no exam
-// open, so the pupil knows it will be a practice exam. Dalej is offered once both are given;
-// Anuluj (or Escape) leaves no one chosen, and no exam starts.
+// the pupil's name from the class list the teacher imported (or typed beside it, kept as typed
+// and marked as not on the list), or both typed when the class results database cannot be
+// reached or the class has no list. Two pupils of one name are told apart by their birth dates.
+// With the card known, the line says when the class has no exam open, so the pupil knows it
+// will be a practice exam. Dalej is offered once both are given; Anuluj (or Escape) leaves no
+// one chosen, and no exam starts.
 #pragma once
 
 #include "school/ClassResult.h"
@@ -26,7 +27,7 @@ public:
     explicit TfrmUczen(school::PupilLink& link, std::optional<exam::Card> card = std::nullopt);
 
     QComboBox* comKlasa;
-    QComboBox* comUczen;       // "Nazwisko Imię"
+    QComboBox* comUczen;       // "Nazwisko Imię", chosen from the class's list or typed
     ui::FixedLabel* lblUwaga;  // why the names are typed; empty while the lists are used
     ui::PictureButton* imgDalej;
     ui::PictureButton* imgAnuluj;
@@ -54,6 +55,7 @@ private:
     QString klasa() const;
     QString listed(const QString& className) const;  // the list's class of that name, or empty
     QString uczen() const;
+    int naLiscie() const;
 
     school::PupilLink& link_;
     std::optional<exam::Card> card_;
@@ -62,6 +64,7 @@ private:
     bool reached_ = true;
     QStringList classes_;
     QString listedClass_;  // the class whose pupils comUczen lists; empty when names are typed
+    bool namesReady_ = false;
     std::vector<school::ListedPupil> pupils_;
     std::optional<school::ExamTaker> taker_;
 };

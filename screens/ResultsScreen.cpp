@@ -156,6 +156,14 @@ TfrmWyniki::TfrmWyniki(screens::Context& context, const exam::Exam& exam, std::o
         setTabOrder(imgPyt[20], imgWyslij);
         setTabOrder(imgWyslij, imgWydruk);
         connect(imgWyslij, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { imgWyslijClick(); }); });
+        // Under the verdict, so a wrong choice is seen.
+        lblUczen = label(
+            this, QRect(16, 232, 337, 26), 14, true, kWhite,
+            QStringLiteral("%1, klasa %2%3")
+                .arg(taker_->name, taker_->className, taker_->offList ? QStringLiteral(" (spoza listy)") : QString()),
+            Qt::AlignHCenter);
+        lblUczen->setFitsText(true);
+        lblUczen->setAccessibleName(QStringLiteral("Uczeń: %1").arg(lblUczen->text()));
     }
 
     const trasolin::Settings& s = context_.settings;
@@ -236,7 +244,7 @@ void TfrmWyniki::PodliczWynik()
         lblWynik->setText(QStringLiteral("EGZAMIN NIEZALICZONY"));
     }
     // Into the pupil's history; a store that cannot be written never stops the results.
-    context_.progress.saveExam(exam_);
+    context_.progress.saveExam(exam_, taker_);
     ZapiszWynikKlasy();
     if (!iconErrors.isEmpty())
         ui::reportError(iconErrors.join(QLatin1Char('\n')));
@@ -296,9 +304,24 @@ void TfrmWyniki::imgPyt1Click(int n)
     PokazNaWierzchu([this, n] { return std::make_unique<TfrmPrzeglad>(context_, exam_, n); });
 }
 
+// With a pupil chosen before the exam, the form starts with what is known of them; a typed
+// "Nazwisko Imię" gives its first word as the surname.
 void TfrmWyniki::imgWydrukClick()
 {
-    PokazNaWierzchu([this] { return std::make_unique<TfrmWydruk>(context_, exam_); });
+    PokazNaWierzchu([this] {
+        auto frm = std::make_unique<TfrmWydruk>(context_, exam_);
+        if (taker_) {
+            TfrmWydruk::KnownPupil known{taker_->firstName, taker_->surname, taker_->birthDate, taker_->address,
+                                         taker_->girl};
+            if (known.surname.isEmpty()) {
+                const qsizetype space = taker_->name.indexOf(u' ');
+                known.surname = taker_->name.left(space);
+                known.firstName = space < 0 ? QString() : taker_->name.mid(space + 1);
+            }
+            frm->known = known;
+        }
+        return frm;
+    });
 }
 
 void TfrmWyniki::imgZakonczClick()

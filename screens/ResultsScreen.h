@@ -41,6 +41,7 @@ public:
     QLabel* JvBehaviorLabel6;  // copyright
     // With a class record only (null otherwise): where the result is, and a retry while it waits.
     ui::FixedLabel* lblWynikKlasy = nullptr;
+    ui::FixedLabel* lblUczen = nullptr;  // who sat the exam, as chosen before it
     ui::PictureButton* imgWyslij = nullptr;
 
     // Handlers (each connected through ui::guard).

@@ -14,6 +14,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -22,13 +23,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollBar>
+#include <QSet>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -105,6 +111,27 @@ void OdswiezKlucze(school::TeacherLink& link, db::Database& bank, const QString&
                            "wyniki uczniów są odrzucane (czekają na ich komputerach).\n%2")
                 .arg(bankLocation, problem.isEmpty() ? QStringLiteral("Baza pytań nie ma pytań.") : problem));
 }
+
+// --- Refreshing and printing one after another
+// While a handler holds the pupils (or waits in one of its dialogs), no refresh replaces them.
+class BusyScope {
+public:
+    explicit BusyScope(bool& busy) : busy_(busy), was_(std::exchange(busy, true)) {}
+    ~BusyScope() { busy_ = was_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& busy_;
+    bool was_;
+};
+
+// A pupil across two readings of the class: the list's id, or the name typed at the exam.
+QString pupilKey(const school::PupilExams& p)
+{
+    return p.listed.id ? QString::number(p.listed.id) : QStringLiteral("~") + p.name;
+}
+// ---
 
 }  // namespace
 
@@ -309,15 +336,18 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
                              QStringLiteral("Drukuj protokół"));
     btnZaswiadczenia = pushButton(this, QStringLiteral("Drukuj &zaświadczenia"), QRect(272, 636, 240, 44),
                                   QStringLiteral("Drukuj zaświadczenia"));
-    btnZakoncz = pushButton(this, QStringLiteral("Za&kończ"), QRect(784, 636, 216, 44), QStringLiteral("Zakończ"));
-    btnEgzaminyUcznia = pushButton(this, QStringLiteral("Egzaminy &ucznia…"), QRect(528, 636, 240, 44),
+    btnZaliczeni = pushButton(this, QStringLiteral("Zaznacz &wszystkich zaliczonych"), QRect(528, 636, 240, 44),
+                              QStringLiteral("Zaznacz wszystkich zaliczonych"));
+    btnZakoncz = pushButton(this, QStringLiteral("Zak&ończ"), QRect(784, 636, 216, 44), QStringLiteral("Zakończ"));
+
+    btnEgzaminyUcznia = pushButton(this, QStringLiteral("Egzaminy &ucznia…"), QRect(760, 10, 240, 34),
                                    QStringLiteral("Egzaminy ucznia"));
     btnUsunKlase =
         pushButton(this, QStringLiteral("U&suń klasę…"), QRect(870, 54, 130, 30), QStringLiteral("Usuń klasę"));
 
-    QList<QWidget*> order = {cboKlasa, btnImport, datDzien, btnUsunKlase};
+    QList<QWidget*> order = {btnEgzaminyUcznia, cboKlasa, btnImport, datDzien, btnUsunKlase};
     order << panEgzamin->tabOrder();
-    order << QList<QWidget*>{tabUczniowie, btnProtokol, btnZaswiadczenia, btnEgzaminyUcznia, btnZakoncz};
+    order << QList<QWidget*>{tabUczniowie, btnProtokol, btnZaswiadczenia, btnZaliczeni, btnZakoncz};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -335,13 +365,30 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
     connect(btnEgzaminyUcznia, &QPushButton::clicked, this,
             [this] { ui::guard([this] { btnEgzaminyUczniaClick(); }); });
     connect(btnUsunKlase, &QPushButton::clicked, this, [this] { ui::guard([this] { btnUsunKlaseClick(); }); });
-    onEscape([this] { btnZakoncz->click(); });
+    connect(btnZaliczeni, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZaliczeniClick(); }); });
+    // Closing drops the login: the password would have to be typed again.
+    onEscape([this] {
+        ui::guard([this] {
+            if (ui::platform().confirm(QStringLiteral("Zamknąć ekran nauczyciela? Aby do niego wrócić, trzeba będzie "
+                                                      "znowu wpisać hasło.")))
+                btnZakoncz->click();
+        });
+    });
+    // A class typed over the one shown replaces it: its name is selected whenever the field
+    // gets the focus from the keyboard.
+    cboKlasa->lineEdit()->installEventFilter(this);
+
+    timOdswiez = new QTimer(this);
+    timOdswiez->setInterval(kRefreshMs);
+    connect(timOdswiez, &QTimer::timeout, this, [this] { ui::guard([this] { Odswiez(true); }); });
 }
 
 void TfrmNauczyciel::FormShow()
 {
     cboKlasa->setFocus();
     WczytajKlasy({});
+    cboKlasa->lineEdit()->selectAll();
+    timOdswiez->start();
 }
 
 // The classes that have a list or results; the wanted one chosen (the first when it is not
@@ -364,21 +411,35 @@ void TfrmNauczyciel::cboKlasaChange()
     WczytajUczniow();
 }
 
-void TfrmNauczyciel::WczytajUczniow()
+void TfrmNauczyciel::WczytajUczniow(bool keepView)
 {
     const QString className = cboKlasa->currentText().trimmed();
-    tabUczniowie->setProperty("klasa", className);
-    pupils_.clear();
+    // Read first: a database that fails leaves the table and its pupils as they were.
+    std::vector<school::PupilExams> read;
     if (!className.isEmpty())
-        pupils_ = school::pupilExams(link_.pupils(className), link_.results(className));
+        read = school::pupilExams(link_.pupils(className), link_.results(className));
     panEgzamin->setClass(className);
+    QSet<QString> ticked;
+    QString current;
+    const int currentColumn = tabUczniowie->currentColumn();
+    const int scrolled = tabUczniowie->verticalScrollBar()->value();
+    if (keepView)
+        for (int row = 0; row < tabUczniowie->rowCount() && row < int(pupils_.size()); ++row) {
+            if (tabUczniowie->item(row, Wybor)->checkState() == Qt::Checked)
+                ticked.insert(pupilKey(pupils_[size_t(row)]));
+            if (row == tabUczniowie->currentRow())
+                current = pupilKey(pupils_[size_t(row)]);
+        }
+    tabUczniowie->setProperty("klasa", className);
+    pupils_ = std::move(read);
 
     // The day of the record: the class's latest exam, today when it has none.
     QDate day;
     for (const school::PupilExams& p : pupils_)
         if (const school::ClassResult* r = p.latest(); r && (!day.isValid() || r->when.date() > day))
             day = r->when.date();
-    datDzien->setDate(day.isValid() ? day : QDate::currentDate());
+    if (!keepView)
+        datDzien->setDate(day.isValid() ? day : QDate::currentDate());
 
     tabUczniowie->setRowCount(int(pupils_.size()));
     int sat = 0;
@@ -428,8 +489,16 @@ void TfrmNauczyciel::WczytajUczniow()
         tabUczniowie->setItem(row, Egzaminy, exams);
         sat += best ? 1 : 0;
         passed += best && best->passed ? 1 : 0;
+        if (keepView) {
+            if (ticked.contains(pupilKey(p)))
+                tick->setCheckState(Qt::Checked);
+            if (pupilKey(p) == current)
+                tabUczniowie->setCurrentCell(row, std::max(currentColumn, 0));
+        }
     }
     tabUczniowie->resizeRowsToContents();  // a long name wraps onto a line of its own, never cut
+    if (keepView)
+        tabUczniowie->verticalScrollBar()->setValue(scrolled);
     lblStan->setText(className.isEmpty()
                          ? QStringLiteral("Wpisz nazwę klasy albo wybierz ją z listy, potem zaimportuj listę uczniów.")
                          : QStringLiteral("Klasa %1: uczniów %2, z egzaminem %3, zaliczonych %4. Zaznacz uczniów "
@@ -444,23 +513,34 @@ void TfrmNauczyciel::WczytajUczniow()
 // rows that could not be read are named in the message.
 void TfrmNauczyciel::btnImportClick()
 {
+    const BusyScope busy(busy_);
     const QString className = cboKlasa->currentText().trimmed();
     if (className.isEmpty()) {
         ui::platform().message(QStringLiteral("Najpierw wpisz nazwę klasy w polu Klasa, potem zaimportuj jej listę."));
+        return;
+    }
+    if (className.toUtf8().size() > school::kClassNameBytes) {
+        ui::platform().message(QStringLiteral("Nazwa klasy „%1” jest za długa: mieści się najwyżej %2 znaków, a polska "
+                                              "litera liczy się za dwa.")
+                                   .arg(className)
+                                   .arg(school::kClassNameBytes));
         return;
     }
     const QString path = ui::platform().openFileName(QStringLiteral("Lista klasy %1").arg(className), QDir::homePath(),
                                                      QStringLiteral("Pliki CSV (*.csv *.txt);;Wszystkie pliki (*)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ui::platform().message(QStringLiteral("Nie można odczytać pliku %1: %2.").arg(path, file.errorString()));
+    const school::ClassListFile file = school::readClassListFile(path);
+    if (!file.refused.isEmpty()) {
+        ui::platform().message(file.refused + QStringLiteral(" Lista klasy %1 zostaje bez zmian.").arg(className));
         return;
     }
-    const school::ClassList list = school::readClassList(file.readAll());
+    const school::ClassList& list = file.list;
+    // A screenful of them named, the rest counted.
     const QString problems =
-        list.problems.isEmpty() ? QString() : QStringLiteral("\nPominięte wiersze:\n%1").arg(list.problems.join(u'\n'));
+        list.problems.isEmpty()
+            ? QString()
+            : QStringLiteral("\nPominięte wiersze:\n%1").arg(school::problemLines(list.problems, 12));
     if (list.pupils.empty()) {
         ui::platform().message(QStringLiteral("W pliku %1 nie ma żadnego ucznia, którego można wczytać; lista klasy %2 "
                                               "zostaje bez zmian.%3")
@@ -494,6 +574,7 @@ QStringList TfrmNauczyciel::DaneSzkoly()
 // that day (none when they sat none), printed, then kept as PDF where the teacher chooses.
 void TfrmNauczyciel::btnProtokolClick()
 {
+    const BusyScope busy(busy_);
     const QString className = cboKlasa->currentText().trimmed();
     if (pupils_.empty()) {
         ui::platform().message(QStringLiteral("Wybierz klasę, która ma listę uczniów albo wyniki."));
@@ -545,9 +626,12 @@ void TfrmNauczyciel::btnProtokolClick()
 
 // One certificate per pupil ticked, printed one after another, for the best exam of the chosen
 // day, with the pupil's data from the class list; pupils without such an exam or data are
-// named, not printed. Each printed one goes into the archive when the school keeps one.
+// named, not printed, and a pupil who failed only after a yes. Each printed one goes into the
+// archive when the school keeps one. The progress is shown ("3 z 28") and Przerwij stops it
+// between two certificates.
 void TfrmNauczyciel::btnZaswiadczeniaClick()
 {
+    const BusyScope busy(busy_);
     std::vector<const school::PupilExams*> chosen;
     for (int row = 0; row < tabUczniowie->rowCount() && row < int(pupils_.size()); ++row)
         if (tabUczniowie->item(row, Wybor)->checkState() == Qt::Checked)
@@ -560,11 +644,13 @@ void TfrmNauczyciel::btnZaswiadczeniaClick()
     }
     const trasolin::Settings& s = context_.settings;
     const QDate day = datDzien->date();
-    const QStringList school = DaneSzkoly();
-    QStringList printed;
     QStringList left;
-    QStringList archive;
-    QString stopped;
+    struct Printable {
+        const school::PupilExams* pupil;
+        const school::ClassResult* result;
+    };
+    std::vector<Printable> printable;
+    QStringList failed;
     for (const school::PupilExams* p : chosen) {
         const school::ClassResult* r = p->bestOn(day);
         const school::Pupil& pupil = p->listed.pupil;
@@ -577,6 +663,42 @@ void TfrmNauczyciel::btnZaswiadczeniaClick()
             left << QStringLiteral("%1: lista klasy nie ma imienia, nazwiska, adresu albo daty urodzenia").arg(p->name);
             continue;
         }
+        printable.push_back({p, r});
+        if (!r->passed)
+            failed << p->name;
+    }
+    if (!failed.isEmpty()
+        && !ui::platform().confirm(
+            QStringLiteral("Egzaminu w dniu %1 nie zaliczył(a): %2. Ich zaświadczenia będą z wynikiem NEGATYWNYM. "
+                           "Wydrukować je także? (Nie: drukowane są tylko zaświadczenia pozostałych.)")
+                .arg(dateText(day), failed.join(QStringLiteral(", "))))) {
+        std::erase_if(printable, [](const Printable& x) { return !x.result->passed; });
+        for (const QString& name : failed)
+            left << QStringLiteral("%1: egzamin niezaliczony, zaświadczenia nie drukowano").arg(name);
+    }
+
+    const QStringList school = printable.empty() ? QStringList() : DaneSzkoly();
+    QStringList printed;
+    QStringList archive;
+    QString stopped;
+    QProgressDialog progress(QString(), QStringLiteral("Przerwij"), 0, int(printable.size()), this);
+    progress.setWindowTitle(QStringLiteral("Drukowanie zaświadczeń"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    if (!printable.empty())
+        progress.show();  // at once: every certificate is a print job of its own
+    for (size_t i = 0; i < printable.size(); ++i) {
+        if (progress.wasCanceled()) {
+            stopped = QStringLiteral("Przerwano drukowanie po %1 z %2 zaświadczeń.").arg(i).arg(printable.size());
+            break;
+        }
+        const school::PupilExams* p = printable[i].pupil;
+        const school::ClassResult* r = printable[i].result;
+        const school::Pupil& pupil = p->listed.pupil;
+        progress.setLabelText(
+            QStringLiteral("Drukowanie zaświadczeń: %1 z %2\n%3").arg(i + 1).arg(printable.size()).arg(p->name));
+        progress.setValue(int(i));  // shows the dialog and lets Przerwij be pressed
         const cert::FormValues v{school,        pupil.girl,      pupil.firstName, pupil.surname,
                                  pupil.address, pupil.birthDate, r->when.date()};
         const exam::Exam finished = school::examOf(*r);
@@ -598,7 +720,9 @@ void TfrmNauczyciel::btnZaswiadczeniaClick()
                 archive << ui::errorText(e);
             }
         }
+        progress.setValue(int(i + 1));
     }
+    progress.close();
     QStringList text;
     text << (printed.isEmpty()
                  ? QStringLiteral("Nie wydrukowano żadnego zaświadczenia.")
@@ -611,6 +735,66 @@ void TfrmNauczyciel::btnZaswiadczeniaClick()
         text << QStringLiteral("Nie zapisano w archiwum:\n%1").arg(archive.join(u'\n'));
     ui::platform().message(text.join(u'\n'));
 }
+
+// Ticks every pupil whose best exam of the chosen day is passed, and only them.
+void TfrmNauczyciel::btnZaliczeniClick()
+{
+    const QDate day = datDzien->date();
+    for (int row = 0; row < tabUczniowie->rowCount() && row < int(pupils_.size()); ++row) {
+        const school::ClassResult* r = pupils_[size_t(row)].bestOn(day);
+        tabUczniowie->item(row, Wybor)->setCheckState(r && r->passed ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// --- Refreshing
+// Only the class shown, and only while nothing else is under way: not while a handler holds
+// the pupils, a dialog of the screen is open, or a new class name is being typed over it.
+void TfrmNauczyciel::Odswiez(bool byTimer)
+{
+    const QString shown = tabUczniowie->property("klasa").toString();
+    if (busy_ || shown.isEmpty() || cboKlasa->currentText().trimmed() != shown)
+        return;
+    if (byTimer && ((QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
+                    || QApplication::activePopupWidget()))
+        return;
+    const BusyScope busy(busy_);
+    QStringList classes;
+    try {
+        classes = link_.classes();
+        WczytajUczniow(true);
+    } catch (const db::Error& e) {
+        if (!byTimer)
+            throw;
+        timOdswiez->stop();
+        lblStan->setText(QStringLiteral("Wyniki się nie odświeżają: %1 F5 – spróbuj jeszcze raz.")
+                             .arg(e.explanation().isEmpty() ? e.text() : e.explanation()));
+        return;
+    }
+    timOdswiez->start();
+    // Classes that came meanwhile (a pupil's result for a class with no list) join the list.
+    QStringList listed;
+    for (int i = 0; i < cboKlasa->count(); ++i)
+        listed << cboKlasa->itemText(i);
+    if (listed != classes) {
+        const QSignalBlocker quiet(cboKlasa);
+        const QString text = cboKlasa->currentText();
+        cboKlasa->clear();
+        cboKlasa->addItems(classes);
+        if (const int at = classes.indexOf(text); at >= 0)
+            cboKlasa->setCurrentIndex(at);
+        else
+            cboKlasa->setCurrentText(text);
+    }
+}
+
+void TfrmNauczyciel::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5 && e->modifiers() == Qt::NoModifier)
+        ui::guard([this] { Odswiez(false); });
+    else
+        ui::Form::keyPressEvent(e);
+}
+// ---
 
 void TfrmNauczyciel::btnZakonczClick()
 {
@@ -669,6 +853,9 @@ void TfrmNauczyciel::btnUsunKlaseClick()
 // Space ticks or unticks the pupil of the current row, whichever cell of it has the focus.
 bool TfrmNauczyciel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == cboKlasa->lineEdit() && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+        QTimer::singleShot(0, cboKlasa->lineEdit(), &QLineEdit::selectAll);  // after the focus has settled
     if (watched == tabUczniowie && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int row = tabUczniowie->currentRow();

@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QTextDocument;
+class QTimer;
 
 namespace screens {
 
@@ -80,6 +81,7 @@ public:
     QLabel* lblStan;
     QPushButton* btnProtokol;
     QPushButton* btnZaswiadczenia;
+    QPushButton* btnZaliczeni;  // ticks exactly the pupils who passed on the chosen day
     QPushButton* btnZakoncz;
 
     // Prints a document on the default printer; `what` names it in a message (genitive). Tests
@@ -90,7 +92,17 @@ public:
     void btnImportClick();
     void btnProtokolClick();
     void btnZaswiadczeniaClick();
+    void btnZaliczeniClick();
     void btnZakonczClick();
+
+    // --- Refreshing: by itself every kRefreshMs while the screen is open, and on F5. The class
+    // shown is read anew with the ticks, the chosen row, the scroll and the day kept. A refresh
+    // by the timer that fails says so in the status line (not in a box) and stops the timer
+    // until a refresh works again; F5's failure is told as any other.
+    static constexpr int kRefreshMs = 5000;
+    void Odswiez(bool byTimer);
+    QTimer* timOdswiez;
+    // ---
 
     // The class's exam and the pass rule; a pupil's exams with their voids; deleting a class.
     screens::ExamPanel* panEgzamin;
@@ -105,13 +117,16 @@ public:
 protected:
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;  // F5
 
 private:
     void WczytajKlasy(const QString& wanted);
-    void WczytajUczniow();
+    // `keepView`: a refresh, which keeps the ticks, the chosen row, the scroll and the day.
+    void WczytajUczniow(bool keepView = false);
     QStringList DaneSzkoly();
 
     screens::Context& context_;
     school::TeacherLink link_;
     std::vector<school::PupilExams> pupils_;
+    bool busy_ = false;  // a handler holds pupils_ (and may wait in a dialog): no refresh now
 };

@@ -120,6 +120,26 @@ TEST_F(ShippedBank, EveryActiveQuestionHasAnExplanation)
     }
 }
 
+// The pupil never reads the bank's doubts: not in a question, an answer, an explanation or the
+// legal basis "Dlaczego?" shows, read as the program reads it. A source with no doubt is shown
+// as written.
+TEST_F(ShippedBank, NoPupilTextSpeaksOfADoubt)
+{
+    db::QuestionSource& source = (*run)->questions();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        const db::Explanation e = source.explanation(r.id);
+        for (const QString& text : {r.tresc, r.a, r.b, r.c, e.text, e.source})
+            EXPECT_FALSE(text.contains(QStringLiteral("niepotwierdz"), Qt::CaseInsensitive)) << qPrintable(text);
+        if (r.status == 1) {
+            EXPECT_FALSE(e.source.isEmpty());
+        }
+        if (!e.empty() && !r.zrodlo.contains(QStringLiteral("(niepotwierdzone)"))) {
+            EXPECT_EQ(e.source, r.zrodlo);
+        }
+    }
+}
+
 TEST_F(ShippedBank, IdsAndNumbersAreUniqueAndPicturesDecode)
 {
     QSet<int> ids, nrs, referenced;
@@ -227,12 +247,16 @@ const QByteArray kGoodRecord =
     "id: 5\nkarta: R\ngrupa: 1\npytanie: Co oznacza znak?\na: Jedno.\nb: Drugie.\n"
     "c: Trzecie.\npoprawne: B\nobrazek: 7\nzrodlo: PoRD art. 4\nwyjasnienie: Bo tak.\n";
 
+// Also the doubts: the ledger's list of provisions in doubt (niepotwierdzone.txt) and the marks
+// in the records agree both ways, and no text the pupil reads speaks of a doubt.
 TEST(BankBuilder, RefusesBrokenRecordsNamingThem)
 {
+    const QByteArray head = "id: 9\nkarta: R\ngrupa: 1\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: A\n";
     struct Case {
         const char* name;
         QByteArray record;
         const char* expected;
+        QByteArray list = {};  // niepotwierdzone.txt, when there is one
     } const cases[] = {
         {"outside Windows-1250",
          "id: 9\nkarta: R\ngrupa: 1\npytanie: Что?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: x\n",
@@ -268,11 +292,32 @@ TEST(BankBuilder, RefusesBrokenRecordsNamingThem)
          "id: 9\nkarta: M\ngrupa: 1\npytanie: " + QByteArray(600, 'x').replace("xxxxx", "xxxx ")
              + "?\na: A.\nb: B.\nc: C.\npoprawne: A\nzrodlo: x\n",
          "the question does not fit on 3 lines"},
+        {"listed, cited without the mark", head + "zrodlo: Rozp. znaki § 10 ust. 6 (znak A-24)\nwyjasnienie: Bo tak.\n",
+         "(id 9): 'Rozp. znaki § 10 ust. 6' is cited without (niepotwierdzone), but niepotwierdzone.txt lists it",
+         "# w wątpliwości\nRozp. znaki § 10 ust. 6\n"},
+        {"listed, one unmarked citation among others",
+         head + "zrodlo: Rozp. znaki § 10 ust. 6 (znak A-24) (niepotwierdzone); PoRD art. 4; Rozp. znaki § 10 ust. 6\n"
+                "wyjasnienie: Bo tak.\n",
+         "(id 9): 'Rozp. znaki § 10 ust. 6' is cited without (niepotwierdzone)", "Rozp. znaki § 10 ust. 6\n"},
+        {"marked, not listed", head + "zrodlo: PoRD art. 4; Rozp. znaki § 10 ust. 6 (niepotwierdzone)\nwyjasnienie: Bo tak.\n",
+         "(id 9): 'Rozp. znaki § 10 ust. 6' is marked (niepotwierdzone) but niepotwierdzone.txt does not list it"},
+        {"listed, cited by no record in doubt", head + "zrodlo: Rozp. znaki § 10 ust. 6 (niepotwierdzone)\nwyjasnienie: Bo tak.\n",
+         "niepotwierdzone.txt:3: no record cites 'Rozp. znaki § 5 ust. 1'",
+         "\nRozp. znaki § 10 ust. 6\nRozp. znaki § 5 ust. 1\n"},
+        {"a list line that is not one citation", head + "zrodlo: PoRD art. 4\nwyjasnienie: Bo tak.\n",
+         "niepotwierdzone.txt:1: 'Rozp. znaki § 10 ust. 6 (znak A-24)' is not one citation",
+         "Rozp. znaki § 10 ust. 6 (znak A-24)\n"},
+        {"the doubt in the explanation", head + "zrodlo: PoRD art. 4\nwyjasnienie: Numer przepisu jest Niepotwierdzony.\n",
+         "(id 9): a text the pupil reads speaks of a doubt"},
+        {"the doubt in a note", head + "zrodlo: PoRD art. 4 (numer niepotwierdzony)\nwyjasnienie: Bo tak.\n",
+         "(id 9): a text the pupil reads speaks of a doubt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BankFolder folder;
         folder.write("pytania/01.txt", kGoodRecord + "\n" + c.record);
+        if (!c.list.isEmpty())
+            folder.write("niepotwierdzone.txt", c.list);
         try {
             bank::readBank(folder.path());
             ADD_FAILURE() << "accepted";
@@ -308,6 +353,8 @@ TEST(BankBuilder, AcceptsOnlyExactSources)
         "PoRD art. 43 (niepotwierdzone)",
         "Rozp. znaki § 10 ust. 6 (znak A-24) (niepotwierdzone)",
         "PoRD art. 11 ust. 4a; Rozp. znaki § 27 (niepotwierdzone)",
+        "PoRD art. 43 (niepotwierdzone); PoRD art. 20 ust. 1",
+        "Rozp. znaki § 35 ust. 1 pkt 5 (znak C-5) (niepotwierdzone); Rozp. znaki § 35 ust. 2 (niepotwierdzone)",
     };
     for (const char* s : exact)
         EXPECT_EQ(bank::sourceProblem(QString::fromUtf8(s)), QString()) << s;
@@ -332,7 +379,9 @@ TEST(BankBuilder, AcceptsOnlyExactSources)
         {"Wytyczne ERC 2021", "names no known act"},
         {"PoRD art. 40 ust. 1 (obowiązkowy jest kask", "not exact"},
         {"PoRD (niepotwierdzone)", "not exact"},
-        {"PoRD art. 43 (niepotwierdzone); PoRD art. 20 ust. 1", "'PoRD art. 43' without"},
+        {"PoRD art. 43; PoRD art. 20 ust. 1 (niepotwierdzone)", "'PoRD art. 43' without"},
+        {"Rozp. znaki § 10 ust. 6 (niepotwierdzone) (znak A-24)", "not exact"},
+        {"Wytyczne ERC 2025 (niepotwierdzone)", "names no known act"},
         {"PoRD art. 43 ust. 1 niepotwierdzone", "not exact"},
     };
     for (const Refused& r : refused)
@@ -384,6 +433,68 @@ TEST(BankBuilder, BuildsAReadOnlyDatabaseWithStableIds)
         EXPECT_EQ(q.asString("wyjasnienie"), QStringLiteral("Światła i odblaski pozwalają cię zobaczyć."));
         run.database().close();
     }
+}
+
+// The pupil reads what is certain of a source: citations without doubt as written, one in doubt
+// as its act's name and the sign it is about, an act already named once only once.
+TEST(BankBuilder, ShowsThePupilWhatIsCertainOfASource)
+{
+    const QString znaki = QStringLiteral("rozporządzenie w sprawie znaków i sygnałów drogowych");
+    struct Case {
+        const char* zrodlo;
+        QString shown;
+    } const cases[] = {
+        {"Rozp. znaki § 5 ust. 5; PoRD art. 2 pkt 5 (droga dla rowerów)",
+         QStringLiteral("Rozp. znaki § 5 ust. 5; PoRD art. 2 pkt 5 (droga dla rowerów)")},
+        {"Rozp. znaki § 10 ust. 6 (znak A-24) (niepotwierdzone)", znaki + QStringLiteral(", znak A-24")},
+        {"Rozp. znaki § 98 ust. 3 pkt 1 (sygnalizator S-6) (niepotwierdzone)",
+         znaki + QStringLiteral(", sygnalizator S-6")},
+        // Only the citation in doubt is reduced.
+        {"PoRD art. 25 ust. 1; Rozp. znaki § 5 ust. 1 (niepotwierdzone)",
+         QStringLiteral("PoRD art. 25 ust. 1; ") + znaki},
+        {"Rozp. znaki § 28 ust. 2 (znak B-36) (niepotwierdzone); Rozp. znaki § 28 ust. 3 pkt 3; PoRD art. 2 pkt 29 "
+         "(niepotwierdzone)",
+         znaki + QStringLiteral(", znak B-36; Rozp. znaki § 28 ust. 3 pkt 3; ustawa – Prawo o ruchu drogowym")},
+        {"Rozp. znaki § 35 ust. 1 pkt 5 (znak C-5) (niepotwierdzone); Rozp. znaki § 35 ust. 2 (niepotwierdzone)",
+         znaki + QStringLiteral(", znak C-5")},
+        {"Rozp. znaki § 98 ust. 6 (niepotwierdzone); Rozp. znaki § 98 ust. 5 (niepotwierdzone)", znaki},
+        {"UKP art. 11 ust. 1 pkt 4; UKP art. 11 (zgoda rodzica lub opiekuna) (niepotwierdzone)",
+         QStringLiteral("UKP art. 11 ust. 1 pkt 4")},
+        // A note that is not a sign's name may hold the doubt's details: the pupil does not read it.
+        {"PoRD art. 33 ust. 1b (kask do 16 lat od 3.06.2026) (niepotwierdzone)",
+         QStringLiteral("ustawa – Prawo o ruchu drogowym")},
+        {"Ustawa o numerze alarmowym art. 3 (niepotwierdzone)", QStringLiteral("ustawa o systemie powiadamiania ratunkowego")},
+        {"UPRM art. 4; Wytyczne ERC 2025 – pozycja bezpieczna",
+         QStringLiteral("UPRM art. 4; Wytyczne ERC 2025 – pozycja bezpieczna")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bank::pupilSource(QString::fromUtf8(c.zrodlo)), c.shown) << c.zrodlo;
+}
+
+// A doubt the ledger lists and the record marks builds: the question keeps the exact claim for
+// teachers, and "Dlaczego?" shows the pupil what is certain of it.
+TEST(BankBuilder, KeepsTheDoubtForTeachersAndShowsThePupilWhatIsCertain)
+{
+    BankFolder folder;
+    folder.write("niepotwierdzone.txt", "# Przepisy w wątpliwości\n\nRozp. znaki § 10 ust. 6\n");
+    folder.write("pytania/01.txt",
+                 kGoodRecord
+                     + "\nid: 9\nkarta: R\ngrupa: 1\npytanie: P?\na: A.\nb: B.\nc: C.\npoprawne: A\n"
+                       "zrodlo: PoRD art. 26 ust. 1; Rozp. znaki § 10 ust. 6 (znak A-24) (niepotwierdzone)\n"
+                       "wyjasnienie: Rowerzyści mogą wjechać na jezdnię.\n");
+    QTemporaryDir out;
+    bank::writeBank(bank::readBank(folder.path()), out.filePath("WERTOLA.FDB"));
+    TestRun run(out.filePath("WERTOLA.FDB"));
+    db::Query q(run.database());
+    q.setSql({"select zrodlo from pytania where pyt_id = 9"});
+    q.open();
+    EXPECT_EQ(q.asString("zrodlo"),
+              QStringLiteral("PoRD art. 26 ust. 1; Rozp. znaki § 10 ust. 6 (znak A-24) (niepotwierdzone)"));
+    q.close();
+    EXPECT_EQ(run->questions().explanation(9).source,
+              QStringLiteral("PoRD art. 26 ust. 1; rozporządzenie w sprawie znaków i sygnałów drogowych, znak A-24"));
+    EXPECT_EQ(run->questions().explanation(5).source, QStringLiteral("PoRD art. 4"));
+    run.database().close();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/StartScreen.h"
 #include "school/Outbox.h"
 #include "school/ResultsDb.h"
+#include "screens/CertificateForm.h"
 #include "screens/ExamScreen.h"
 #include "screens/PupilChooser.h"
 #include "screens/ResultsScreen.h"
@@ -13,6 +14,7 @@
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -37,6 +39,23 @@ QStringList items(const QComboBox* c)
     for (int i = 0; i < c->count(); ++i)
         out << c->itemText(i);
     return out;
+}
+
+// Keys pressed on the form's focused widget, as a keyboard sends them, Polish letters
+// included (QTest::keyClicks takes Latin-1 only); Tab and Enter as keys.
+void keys(QWidget& form, const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* to = form.focusWidget() ? form.focusWidget() : &form;
+        if (c == u'\t' || c == u'\n') {
+            QTest::keyClick(to, c == u'\t' ? Qt::Key_Tab : Qt::Key_Return);
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(to, &release);
+    }
 }
 
 class PupilSideTest : public TrasolinTest {
@@ -159,7 +178,7 @@ TEST_F(PupilSideTest, TheChooserListsWhatTheTeacherImportedAndTakesTypingForTheR
         else
             QTest::keyClicks(frm.comKlasa->lineEdit(), c.className);
         EXPECT_EQ(items(frm.comUczen), c.names);
-        EXPECT_EQ(frm.comUczen->isEditable(), c.names.isEmpty());
+        EXPECT_TRUE(frm.comUczen->isEditable());  // a name may be typed beside a list too
         EXPECT_EQ(!frm.lblUwaga->text().isEmpty(), c.hint) << frm.lblUwaga->text().toStdString();
         EXPECT_FALSE(frm.imgDalej->isVisible());
         if (c.names.isEmpty())
@@ -174,6 +193,87 @@ TEST_F(PupilSideTest, TheChooserListsWhatTheTeacherImportedAndTakesTypingForTheR
         EXPECT_EQ(frm.taker()->className, c.expected.className);
         EXPECT_EQ(frm.taker()->name, c.expected.name);
         EXPECT_EQ(frm.taker()->pupilId, c.expected.pupilId);
+    }
+}
+
+// Typed by keys beside a class's list: a name the list does not hold stays as typed, is said to
+// be off the list, and the results screen shows it; the list's name typed in other letter case
+// or with other blanks is the list's pupil. Names are listed in Polish alphabetical order.
+// The certificate form then starts with the pupil's names, and the pupil's history names them.
+TEST_F(PupilSideTest, ATypedNameStaysAsTypedAndTheResultsScreenShowsWhoSatTheExam)
+{
+    createClassDb();
+    teacherLink().replaceClassList(
+        QStringLiteral("4c"), {{QStringLiteral("Zośka"), QStringLiteral("Żółkiewska"), QDate(2015, 5, 3), {}, true},
+                               {QStringLiteral("Oliwia"), QStringLiteral("Kaczmarek"), QDate(2015, 2, 1), {}, true},
+                               {QStringLiteral("Jan"), QStringLiteral("Nowak"), QDate(2015, 2, 1), {}, false},
+                               {QStringLiteral("Ewa"), QStringLiteral("Zielińska"), QDate(2015, 2, 1), {}, true}});
+    const QDateTime now = QDateTime::currentDateTime();
+    classdb::openExamAt({classDb(), QStringLiteral("SYSDBA"), {}}, QStringLiteral("4c"), now.addSecs(-3600),
+                        now.addSecs(3600));
+    struct Case {
+        const char* typed;
+        const char* name;
+        bool listed;
+        const char* hint;  // a piece of the chooser's note before Enter; "" for none
+        const char* line;  // the results screen's
+        const char* surname;
+        const char* firstName;
+    };
+    const Case cases[] = {
+        {"Kłębek Zenon", "Kłębek Zenon", false, "Nie ma „Kłębek Zenon” na liście klasy 4c",
+         "Kłębek Zenon, klasa 4c (spoza listy)", "Kłębek", "Zenon"},
+        {"nowak jan", "Nowak Jan", true, "", "Nowak Jan, klasa 4c", "Nowak", "Jan"},
+        {"żółkiewska  zośka ", "Żółkiewska Zośka", true, "", "Żółkiewska Zośka, klasa 4c", "Żółkiewska", "Zośka"},
+    };
+    TestRun run(shippedBank(), withClassDb());
+    TfrmStart start(run.context());
+    auto& p = testPlatform();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        p.modalClasses.clear();
+        QStringList names;
+        QString hint;
+        p.onNextModal([&](ui::Form& f) {
+            auto& chooser = static_cast<TfrmUczen&>(f);
+            keys(chooser, QStringLiteral("4c\t") + QString::fromUtf8(c.typed));
+            names = items(chooser.comUczen);
+            hint = chooser.lblUwaga->text();
+            keys(chooser, QStringLiteral("\n"));
+        });
+        p.onNextModal([](ui::Form& f) { static_cast<TfrmTest&>(f).imgZakonczClick(); });
+        QString line, surname, firstName;
+        p.onNextModal([&](ui::Form& f) {
+            auto& results = static_cast<TfrmWyniki&>(f);
+            ASSERT_TRUE(results.lblUczen);
+            line = results.lblUczen->text();
+            p.onNextModal([&](ui::Form& form) {
+                auto& wydruk = static_cast<TfrmWydruk&>(form);
+                surname = wydruk.txtNazwisko->text();
+                firstName = wydruk.txtImie->text();
+            });
+            results.imgWydrukClick();
+        });
+        start.comRTestClick();
+
+        EXPECT_THAT(p.modalClasses, ElementsAre("TfrmUczen", "TfrmTest", "TfrmWyniki", "TfrmWydruk"));
+        EXPECT_THAT(names, ElementsAre("Kaczmarek Oliwia", "Nowak Jan", "Zielińska Ewa", "Żółkiewska Zośka"));
+        if (*c.hint)
+            EXPECT_THAT(hint.toStdString(), ::testing::HasSubstr(c.hint));
+        else
+            EXPECT_EQ(hint, QString());
+        EXPECT_EQ(line, QString::fromUtf8(c.line));
+        EXPECT_EQ(surname, QString::fromUtf8(c.surname));
+        EXPECT_EQ(firstName, QString::fromUtf8(c.firstName));
+        int recorded = -1;
+        for (const school::ClassResult& r : teacherLink().results(QStringLiteral("4c")))
+            if (r.pupilName == QString::fromUtf8(c.name))
+                recorded = r.pupilId;
+        EXPECT_EQ(recorded, c.listed ? pupilId(QStringLiteral("4c"), QString::fromUtf8(c.name)) : 0);
+        const std::vector<progress::ExamRecord> history = run->store().exams(1);
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0].pupilName, QString::fromUtf8(c.name));
+        EXPECT_EQ(history[0].className, QStringLiteral("4c"));
     }
 }
 

@@ -205,4 +205,41 @@ TEST(CommandLine, CreatesTheClassResultsDatabase)
     EXPECT_THROW(school::PupilLink({file, QStringLiteral("UCZEN"), {}}).classes(), db::Error);
 }
 
+// The real program's help and its complaints about a wrong command line are Polish, with every
+// option the program has and no line wider than a terminal.
+TEST(CommandLine, HelpAndComplaintsArePolish)
+{
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* says;  // on stdout (help) or stderr
+    } const cases[] = {
+        {{"--help"}, 0, "Użycie: trasolin [opcje]\nTrasolin: nauka i egzamin wewnętrzny"},
+        {{"--bazza", "x.fdb"}, 1, "trasolin: nieznana opcja „--bazza”\nPomoc: trasolin --help\n"},
+        {{"--baza"}, 1, "trasolin: brak wartości po „--baza”\n"},
+        {{"--nauczyciel=tak"}, 1, "trasolin: nieoczekiwana wartość po „--nauczyciel”\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        QProcess p;
+        p.start(QStringLiteral(TRASOLIN_BINARY), c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), c.exitCode);
+        const QString said = QString::fromLocal8Bit(c.exitCode == 0 ? p.readAllStandardOutput() : p.readAllStandardError());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        for (const char* english : {"Usage", "Options", "Displays", "Unknown", "Missing", "Unexpected"})
+            EXPECT_FALSE(said.contains(QLatin1String(english))) << english << " in: " << said.toStdString();
+        if (c.exitCode != 0)
+            continue;
+        EXPECT_TRUE(said.contains(QStringLiteral("\n\nOpcje:\n")));
+        for (const char* option : {"-h, --help", "-v, --version", "--baza <LOKALIZACJA>", "--wyniki <LOKALIZACJA>",
+                                   "--utworz-wyniki <LOKALIZACJA>", "--uczen <NAZWA>", "--nauczyciel-login <NAZWA>",
+                                   "--nauczyciel "})
+            EXPECT_TRUE(said.contains(QLatin1String(option))) << option;
+        EXPECT_FALSE(said.contains(QStringLiteral("-platform")));  // the toolkit's own stay unlisted
+        for (const QString& line : said.split(u'\n'))
+            EXPECT_LE(line.size(), 79) << line.toStdString();
+    }
+}
+
 }  // namespace

@@ -306,35 +306,59 @@ TEST_F(StatementsTest, QuestionSourceLearningLists)
     EXPECT_FALSE(names.contains(40));  // its group has no row
 }
 
-// The explanation and its source where the bank has the explanations' table; none for a
-// question without one, and none, without an error, from an older bank that lacks the table,
-// after which the bank is read as before.
+// The explanation and the legal basis the pupil reads where the bank has the explanations' table:
+// the basis written for the pupil, else the question's source, which is also all a bank written
+// before the pupil's basis has. None for a question without an explanation, and none, without
+// an error, from an older bank that lacks the table, after which the bank is read as before.
 TEST(QuestionSource, ExplanationsWhereTheBankHasThem)
 {
     const QString text = QStringLiteral("Pieszy na przejściu ma pierwszeństwo przed rowerzystą.");
-    for (bool table : {true, false}) {
-        SCOPED_TRACE(table ? "with the table" : "an older bank");
+    const QString basis = QStringLiteral("ustawa – Prawo o ruchu drogowym");
+    enum class Table { WithBasis, BeforeTheBasis, None };
+    struct Case {
+        const char* name;
+        Table table;
+        QString explained1, shown1, shown3;  // question 3 is explained without a basis of its own
+    } const cases[] = {
+        {"with the pupil's basis", Table::WithBasis, text, basis, QStringLiteral("PoRD art. 1")},
+        {"before the pupil's basis", Table::BeforeTheBasis, text, QStringLiteral("PoRD art. 1"),
+         QStringLiteral("PoRD art. 1")},
+        {"an older bank", Table::None, QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempBank bank;
         bank.group(1, QStringLiteral("Znaki"), 1);
-        bank.question(1, "R", 1);
-        bank.question(2, "R", 1);
-        if (table) {
+        for (int id : {1, 2, 3})
+            bank.question(id, "R", 1);
+        if (c.table == Table::WithBasis) {
             bank.writer().createExplanations();
-            bank.writer().addExplanation(1, text);
+            bank.writer().addExplanation(1, text, basis);
+            bank.writer().addExplanation(3, text);
+        } else if (c.table == Table::BeforeTheBasis) {
+            bank.writer().execute(QStringLiteral("CREATE TABLE wyjasnienia (pyt_id INTEGER NOT NULL PRIMARY KEY,"
+                                                 " wyjasnienie VARCHAR(2000) CHARACTER SET NONE)"));
+            bank.writer().execute(QStringLiteral("GRANT SELECT ON wyjasnienia TO PUBLIC"));
+            bank.writer().commit();
+            for (int id : {1, 3})
+                bank.writer().execute(QStringLiteral("insert into wyjasnienia (pyt_id, wyjasnienie) values (?, ?)"),
+                                      {db::Value::integer(id), db::Value::text(text)});
         }
         bank.finish();
         TestRun run(bank.path());
         db::QuestionSource& source = run->questions();
         db::Explanation e;
         ASSERT_NO_THROW(e = source.explanation(1));
-        EXPECT_EQ(e.text, table ? text : QString());
-        EXPECT_EQ(e.source, table ? QStringLiteral("PoRD art. 1") : QString());
-        EXPECT_EQ(e.empty(), !table);
+        EXPECT_EQ(e.text, c.explained1);
+        EXPECT_EQ(e.source, c.shown1);
+        EXPECT_EQ(e.empty(), c.table == Table::None);
         ASSERT_NO_THROW(e = source.explanation(2));
         EXPECT_TRUE(e.empty());
         EXPECT_EQ(e.source, QString());
+        ASSERT_NO_THROW(e = source.explanation(3));
+        EXPECT_EQ(e.source, c.shown3);
         EXPECT_EQ(source.question(2).text, QStringLiteral("Pytanie 2?"));
-        EXPECT_EQ(source.countAll(), 2);
+        EXPECT_EQ(source.countAll(), 3);
     }
 }
 

@@ -219,7 +219,8 @@ TEST(Certificate, EnteredTextsTable)
     EXPECT_THAT(d.toStdString(), HasSubstr((cp("\\b Łukasz O'Neil \\{jr\\}\\b0  \\par")).toStdString()));
 }
 
-// Dates as typed into the form: only a two-digit year is moved into 1950..2049.
+// Dates as typed into the form or written in a class list (one rule for both): only a two-digit
+// year is moved into 1950..2049; dots, dashes or slashes, or the ISO form.
 TEST(Certificate, DatesAsTyped)
 {
     struct Case {
@@ -247,7 +248,13 @@ TEST(Certificate, DatesAsTyped)
         {"1.13.2015", {}},
         {"abc", {}},
         {"1.1.194", {}},
-        {"1-1-2015", {}},
+        {"1-1-2015", {2015, 1, 1}},
+        {"14/03/16", {2016, 3, 14}},
+        {"2015-05-07", {2015, 5, 7}},
+        {"2015-02-29", {}},
+        {"1.1-2015", {}},
+        {"15-05-07", {2007, 5, 15}},
+        {"2015.05.07", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cert::parseDate(QString::fromLatin1(c.in)).toString(Qt::ISODate), c.date.toString(Qt::ISODate))
@@ -476,6 +483,43 @@ TEST_F(PrintoutFormTest, LayoutAndStart)
 // The print button follows the data the certificate needs: first name, surname and address
 // not blank (Unicode blanks and format characters are blank too), both dates valid, and the
 // birth before the exam. The birth date starts at today, so it holds the button back.
+// The form starts with everything known of the pupil chosen before the exam; what is not known
+// stays as the form starts it.
+TEST_F(PrintoutFormTest, StartsWithWhatIsKnownOfThePupil)
+{
+    struct Case {
+        const char* what;
+        TfrmWydruk::KnownPupil known;
+        QString birth;
+        bool girl;
+        QString address;
+    };
+    const Case cases[] = {
+        {"all of it",
+         {QStringLiteral("Zośka"), QStringLiteral("Żółkiewska"), QDate(2015, 5, 3), QStringLiteral("Łódź, ul. Długa 2"),
+          true},
+         QStringLiteral("03.05.2015"),
+         true,
+         QStringLiteral("Łódź, ul. Długa 2")},
+        {"the names only",
+         {QStringLiteral("Jan"), QStringLiteral("Nowak"), {}, {}, std::nullopt},
+         QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmWydruk frm(context, finished);
+        frm.known = c.known;
+        frm.show();
+        EXPECT_EQ(frm.txtImie->text(), c.known.firstName);
+        EXPECT_EQ(frm.txtNazwisko->text(), c.known.surname);
+        EXPECT_EQ(frm.datUrodzony->text(), c.birth);
+        EXPECT_EQ(frm.radDziewczynka->isChecked(), c.girl);
+        EXPECT_EQ(frm.txtAdres->text(), c.address);
+    }
+}
+
 TEST_F(PrintoutFormTest, PrintButtonOnlyWithCompleteData)
 {
     TfrmWydruk frm(context, finished);

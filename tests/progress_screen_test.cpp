@@ -9,6 +9,7 @@
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -334,6 +335,80 @@ TEST_F(ProgressScreenTest, ExportReportsAHistoryThatCannotBeRead)
         ASSERT_EQ(testPlatform().messages.size(), 1);
         EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Nie można wyeksportować historii"));
         EXPECT_THAT(testPlatform().messages[0].toStdString(), Not(HasSubstr("została zapisana")));
+    }
+}
+
+// Pupils sharing one account: with the class results, the screen shows one pupil's exams at a
+// time (first the pupil of the latest exam), their chart and their shares by category; the
+// exams nobody was asked about are a choice of their own; the pupils in Polish order. Without the class results, all of them.
+TEST_F(ProgressScreenTest, WithTheClassResultsEachPupilsOwnExams)
+{
+    TempBank bank;
+    bank.group(1, QStringLiteral("Znaki"), 5);
+    bank.group(2, QStringLiteral("Pierwsza pomoc"), 2);
+    bank.question(1, "R", 1);
+    bank.question(4, "R", 2);
+    bank.finish();
+    trasolin::Settings withClass = trasolin::Settings::defaults();
+    withClass.resultsLocation = home.filePath("WYNIKI.FDB");  // never reached here
+    for (const bool classResults : {true, false}) {
+        SCOPED_TRACE(classResults);
+        TestRun run(bank.path(), classResults ? withClass : trasolin::Settings::defaults());
+        const QDateTime t(QDate(2026, 12, 14), QTime(8, 0));
+        auto sat = [&](const char* name, int errors, int minutes, std::vector<std::pair<int, bool>> answers,
+                       int pupilId = 0) {
+            progress::ExamRecord e;
+            e.when = t.addSecs(60 * minutes);
+            e.questions = 15;
+            e.errors = errors;
+            e.passed = errors <= 2;
+            int pos = 0;
+            for (auto [pyt, right] : answers)
+                e.answers.push_back({++pos, pyt, right ? "A" : "B", "A", right});
+            if (*name) {
+                e.className = QStringLiteral("4a");
+                e.pupilName = QString::fromUtf8(name);
+                e.pupilId = pupilId;
+            }
+            run->store().recordExam(e);
+        };
+        sat("", 9, 0, {{1, false}});
+        sat("Żak Ewa", 1, 1, {{1, true}, {4, false}}, 12);
+        sat("Dąb Jan", 5, 2, {{1, true}});
+        sat("żak  ewa", 0, 3, {{4, true}});
+
+        TfrmPostepy frm(run.context());
+        frm.show();
+        auto errors = [&] {
+            QStringList out;
+            for (int r = 0; r < frm.tabEgzaminy->rowCount(); ++r)
+                out << frm.tabEgzaminy->item(r, 2)->text();
+            return out.join(u' ');
+        };
+        EXPECT_EQ(frm.cboUczen->isVisible(), classResults);
+        if (!classResults) {
+            EXPECT_EQ(errors(), QStringLiteral("0 5 1 9"));
+            continue;
+        }
+        QStringList choices;
+        for (int i = 0; i < frm.cboUczen->count(); ++i)
+            choices << frm.cboUczen->itemText(i);
+        // Ewa typed her name once, in other letters: one pupil, named as the class list names her.
+        EXPECT_THAT(choices, ElementsAre("Dąb Jan (4a)", "Żak Ewa (4a)", "Egzaminy bez nazwiska ucznia"));
+        EXPECT_EQ(frm.cboUczen->currentIndex(), 1);
+        EXPECT_EQ(errors(), QStringLiteral("0 1"));
+        EXPECT_EQ(frm.wykBledy->barCount(), 2);
+        const auto& stats = frm.wykKategorie->stats();
+        ASSERT_EQ(stats.size(), 2u);
+        EXPECT_EQ(stats[0].category, "Pierwsza pomoc");
+        EXPECT_EQ(stats[0].attempts, 2);
+        EXPECT_EQ(stats[1].attempts, 1);
+        for (const auto& [index, shown] : {std::pair{0, "5"}, std::pair{2, "9"}}) {
+            frm.cboUczen->setCurrentIndex(index);
+            emit frm.cboUczen->activated(index);
+            EXPECT_EQ(errors(), QString::fromLatin1(shown));
+            EXPECT_FALSE(frm.tabEgzaminy->geometry().intersects(frm.cboUczen->geometry()));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // processes recording at once lose nothing, an unwritable home costs one message and nothing
 // else, statistics by category, and the CSV for a teacher.
 #include "app/Run.h"
+#include "data/DbWriter.h"
 #include "data/Settings.h"
 #include "exam/Exam.h"
 #include "progress/History.h"
@@ -538,6 +539,59 @@ TEST_F(ProgressTest, CsvOpensWithTheRightColumnsAndPolishLetters)
                 ElementsAre("2026-12-15", "09:05", "Karta rowerowa", "15", "12", "3", "niezaliczony", "2", "41 42 43"));
     EXPECT_THAT(lines[2].split(';'),
                 ElementsAre("2026-12-16", "10:30", "Karta motorowerowa", "20", "20", "0", "zaliczony", "2", ""));
+}
+
+// Who sat each exam is kept beside it when the chooser asked, and the CSV names them. A store
+// made before that was kept reads as it always did (its exams name nobody, the CSV has its old
+// columns) and gets the place for names with its first exam that names someone.
+TEST_F(ProgressTest, WhoSatEachExamIsKeptAndAStoreFromBeforeReadsAsBefore)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("postepy.fdb");
+    auto exam = [](const QDateTime& when, const QString& className, const QString& name, int pupilId) {
+        progress::ExamRecord e;
+        e.when = when;
+        e.questions = 15;
+        e.errors = 1;
+        e.passed = true;
+        e.answers.push_back({1, 41, "A", "B", false});
+        e.className = className;
+        e.pupilName = name;
+        e.pupilId = pupilId;
+        return e;
+    };
+    const QDateTime t(QDate(2026, 12, 15), QTime(9, 0));
+    {
+        progress::Store before(path);
+        before.recordExam(exam(t, {}, {}, 0));
+    }
+    {
+        db::DbWriter w(path, db::DbWriter::Mode::Open);  // as the store was made before
+        w.execute(QStringLiteral("DROP TABLE egzaminy_uczniowie"));
+        w.finish(false);
+    }
+    progress::Store store(path);
+    ASSERT_EQ(store.exams().size(), 1u);
+    EXPECT_EQ(store.exams()[0].pupilName, QString());
+    EXPECT_TRUE(progress::historyCsv(store.exams()).contains(";Pytania z błędem (numer pytania w bazie)\r\n"));
+
+    store.recordExam(exam(t.addSecs(60), QStringLiteral("4a"), QStringLiteral("Żółkiewska Zośka"), 7));
+    store.recordExam(exam(t.addSecs(120), QStringLiteral("4a"), QStringLiteral("Kłębek Zenon; \"Zenek\""), 0));
+    const std::vector<progress::ExamRecord> exams = store.exams();
+    ASSERT_EQ(exams.size(), 3u);
+    QStringList who;
+    for (const progress::ExamRecord& e : exams)
+        who << QStringLiteral("%1|%2|%3|%4").arg(e.className, e.pupilName).arg(e.pupilId).arg(e.answers.size());
+    EXPECT_THAT(who, ElementsAre("4a|Kłębek Zenon; \"Zenek\"|0|1", "4a|Żółkiewska Zośka|7|1", "||0|1"));
+    const QStringList csv = QString::fromUtf8(progress::historyCsv(exams).mid(3)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(csv.size(), 4);
+    EXPECT_TRUE(csv[0].endsWith(QStringLiteral(";Klasa;Uczeń")));
+    EXPECT_TRUE(csv[1].endsWith(QStringLiteral(";41;;")));
+    EXPECT_TRUE(csv[2].endsWith(QStringLiteral(";41;4a;Żółkiewska Zośka")));
+    EXPECT_TRUE(csv[3].endsWith(QStringLiteral(";41;4a;\"Kłębek Zenon; \"\"Zenek\"\"\"")));
+
+    store.clear();
+    EXPECT_TRUE(store.exams().empty());
 }
 
 }  // namespace

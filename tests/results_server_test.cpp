@@ -15,8 +15,11 @@
 #include "support/FbServer.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
+#include "ui/ErrorReport.h"
 
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +28,8 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <cstdio>
 #include <latch>
 #include <mutex>
 #include <set>
@@ -436,6 +441,71 @@ TEST_F(ResultsServerTest, AnOlderDatabaseIsUpgradedWithTheAdministratorAtTheTeac
     school::TeacherLink link({oldLocation, QStringLiteral("NAUCZYCIEL"), teacherPassword});
     EXPECT_EQ(link.schemaVersion(), school::kSchemaVersion);
     EXPECT_FALSE(link.keysFingerprint().isEmpty()) << "the shipped bank's keys, loaded at the login";
+}
+
+// The teacher's screen choosing a class while the class results server is down names that
+// database, not the question bank (a local file here, never touched).
+TEST_F(ResultsServerTest, AServerThatIsDownIsNamedAsTheClassResultsDatabase)
+{
+    trasolin::Settings settings = trasolin::Settings::defaults();
+    settings.resultsLocation = location;
+    QTemporaryDir dir;
+    TestRun run(dir.filePath(QStringLiteral("BRAK-PYTAN.FDB")), settings);
+    TfrmNauczyciel frm(run.context(), school::TeacherLink(teacher()));
+    frm.show();
+    server->stop();
+    frm.cboKlasa->setCurrentText(QStringLiteral("4a"));
+    ui::guard([&] { frm.cboKlasaChange(); });  // the boundary every handler of the screen runs in
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Serwer bazy wyników klasy jest nieosiągalny"));
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), Not(HasSubstr("bazy pytań")));
+}
+
+// SIGTERM while the pupil chooser, or the teacher's login, opens a connection to a class results
+// server that has stopped answering (SIGSTOP): the program's own quit within 3 s, while the
+// server is still silent, however long the connect timeout.
+TEST_F(ResultsServerTest, SigtermEndsTheProgramWhileAScreenConnectsToASilentServer)
+{
+    QTemporaryDir config;
+    for (const char* mode : {"--uczen", "--nauczyciel"}) {
+        SCOPED_TRACE(mode);
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());  // the default logins
+        env.insert(QStringLiteral("TRASOLIN_RESULTS_PASSWORD"), pupilPassword);
+        env.insert(QStringLiteral("PROBE_TEACHER_PASSWORD"), teacherPassword);
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(TRASOLIN_QUIT_PROBE), {QString::fromLatin1(mode), location});
+        ASSERT_TRUE(probe.waitForStarted(10000));
+        auto said = [&probe] {
+            while (!probe.canReadLine() && probe.waitForReadyRead(30000)) {
+            }
+            return probe.readLine().trimmed();
+        };
+        ASSERT_EQ(said(), QByteArray("ready")) << probe.readAllStandardError().toStdString();
+
+        server->freeze();
+        probe.write("go\n");
+        ASSERT_EQ(said(), QByteArray("opening"));
+        QThread::msleep(300);  // the screen is connecting: the silent server holds it for 4 s
+        QElapsedTimer ending;
+        ending.start();
+        ::kill(pid_t(probe.processId()), SIGTERM);
+        const bool ended = probe.waitForFinished(20000);
+        const qint64 ms = ending.elapsed();
+        const bool silent = server->frozen();
+        server->thaw();
+        if (!ended) {
+            probe.kill();
+            probe.waitForFinished(10000);
+        }
+        ASSERT_TRUE(ended) << "still running 20 s after SIGTERM";
+        std::printf("%s: ended %lld ms after SIGTERM\n", mode, static_cast<long long>(ms));
+        EXPECT_LT(ms, 3000);
+        EXPECT_TRUE(silent) << "it ended only when the server answered again";
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), 0) << probe.readAll().toStdString();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the general error report that keeps every handler's error inside the event loop.
 #include "app/StartScreen.h"
 #include "data/DbWriter.h"
+#include "progress/ProgressStore.h"
+#include "school/ResultsDb.h"
 #include "screens/ExamScreen.h"
 #include "screens/LearningScreen.h"
 #include "screens/ProgressLog.h"
@@ -92,6 +94,41 @@ TEST_F(StartScreenTest, EndButtonEndsTheProgram)
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // never hang the suite
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(frm.isVisible());
+}
+
+// With a class results database, Koniec says in one line that results still waiting on this
+// computer go at the next start (no question), then ends; with nothing waiting it says nothing.
+TEST_F(StartScreenTest, EndButtonTellsOfResultsStillWaiting)
+{
+    trasolin::Settings s = trasolin::Settings::defaults();
+    s.resultsLocation = noBankDir.filePath("BRAK-WYNIKOW.FDB");
+    for (int waiting : {0, 1, 2}) {
+        SCOPED_TRACE(waiting);
+        testPlatform() = RecordingPlatform{};
+        TestRun run(noBankDir.filePath("BRAK.FDB"), s);
+        for (int n = 0; n < waiting; ++n) {
+            school::ClassResult r;
+            r.id = school::newResultId();
+            r.className = QStringLiteral("4a");
+            r.pupilName = QStringLiteral("Nowak Jan");
+            r.when = QDateTime::currentDateTime();
+            run->store().queueResult(r);
+        }
+        TfrmStart frm(run.context());
+        frm.show();
+        QTest::mouseClick(frm.JvImage1, Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_FALSE(frm.isVisible());
+        EXPECT_TRUE(testPlatform().questions.isEmpty());
+        if (waiting == 0) {
+            EXPECT_TRUE(testPlatform().messages.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(testPlatform().messages.size(), 1);
+        const QString said = testPlatform().messages[0];
+        EXPECT_FALSE(said.contains(u'\n'));
+        EXPECT_TRUE(said.contains(QStringLiteral("przy następnym uruchomieniu programu"))) << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("(2)")), waiting == 2) << said.toStdString();
+    }
 }
 
 TEST_F(StartScreenTest, ExamStartWritesTheCardKindFirstAndPutsEverythingBack)

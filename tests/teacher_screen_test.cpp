@@ -5,26 +5,39 @@
 // a PDF printer and kept as PDF, the certificates of the pupils ticked, and the progress screen's
 // way in.
 #include "app/StartScreen.h"
+#include "data/Win1250.h"
 #include "printout/Printing.h"
+#include "school/ClassList.h"
 #include "school/ResultsDb.h"
 #include "screens/ProgressScreen.h"
 #include "screens/TeacherScreen.h"
 #include "support/ClassDb.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
+#include "ui/Platform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
+#include <QMap>
+#include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
@@ -32,8 +45,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gmock/gmock.h>
+
+#include <csignal>
+
+#include <sys/stat.h>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -117,12 +135,22 @@ protected:
         return rows.join(u'\n');
     }
 
-    // The class imported from classListFile() on an open teacher's screen.
-    void import(TfrmNauczyciel& frm)
+    // The class imported from classListFile(), or from the file at `path`, on an open teacher's
+    // screen.
+    void import(TfrmNauczyciel& frm, QString path = {})
     {
-        testPlatform().openPath = classListFile();
+        testPlatform().openPath = path.isEmpty() ? classListFile() : path;
         frm.cboKlasa->setCurrentText(QStringLiteral("4a"));
         QTest::mouseClick(frm.btnImport, Qt::LeftButton);
+    }
+
+    QString file(const char* name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
     }
 
     QTemporaryDir dir;
@@ -249,6 +277,319 @@ TEST_F(TeacherScreenTest, EveryTitleAndCellReadsWhole)
     EXPECT_THAT(table(frm).toStdString(), HasSubstr("16.12.2026 09:00, motorowerowa, 15 błędów"));
 }
 
+// The register's order, not the database's bytes: the table and the record list the pupils
+// alphabetically in Polish, and a cell the class record cannot hold, a row in another encoding
+// or a pupil copied twice costs only that row, named, while a cell of exactly what the record
+// holds goes in whole.
+TEST_F(TeacherScreenTest, ImportKeepsWhatItCanInPolishOrder)
+{
+    const QString longest = QString(50, u'Ź');  // 100 bytes
+    QByteArray csv = QStringLiteral(
+                         "Nazwisko;Imię;Płeć;Data urodzenia;Adres\n"
+                         "Żądło;Ola;K;1.1.15;Łódź\n"
+                         "Zielińska;Ala;K;1.1.15;Łódź\n"
+                         "Żak;Ewa;K;1.1.15;Łódź\n"
+                         "Dziędziel;Jan;M;1.1.15;Łódź\n"
+                         "Żółkiewska;Zośka;K;1.1.15;Łódź\n"
+                         "Dąbrowska;Anna;K;1.1.15;Łódź\n"
+                         "Łoś;%1Ź;M;1.1.15;Łódź\n"
+                         "Łoś;%1;M;1.1.15;Łódź\n"
+                         "Żak;Ewa;K;1.1.15;Łódź\n")
+                         .arg(longest)
+                         .toUtf8();
+    csv += db::toWin1250(QStringLiteral("Ćwik;Łucja;K;1.1.15;Łódź\n"));
+    TestRun run(dir.filePath("BRAK-PYTAN.FDB"), settings);
+    TfrmNauczyciel frm(run.context(), teacher());
+    frm.show();
+    import(frm, file("4a.csv", csv));
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    const std::string message = testPlatform().messages[0].toStdString();
+    EXPECT_THAT(message, HasSubstr("Wczytano listę klasy 4a: uczniów 7."));
+    EXPECT_THAT(message, HasSubstr("Wiersz 8: imię „ŹŹŹ"));
+    EXPECT_THAT(message, HasSubstr("Wiersz 10: ten sam uczeń co w wierszu 4 (Żak Ewa)"));
+    EXPECT_THAT(message, HasSubstr("Wiersz 11: nie jest zapisany w UTF-8"));
+    QStringList order;
+    for (const school::PupilExams& p : frm.pupils())
+        order << p.name;
+    const QStringList expected = {"Dąbrowska Anna", "Dziędziel Jan", "Łoś " + longest,  "Zielińska Ala",
+                                  "Żak Ewa",        "Żądło Ola",     "Żółkiewska Zośka"};
+    EXPECT_EQ(order, expected);
+    for (int r = 0; r < frm.tabUczniowie->rowCount(); ++r)
+        EXPECT_EQ(frm.tabUczniowie->item(r, TfrmNauczyciel::Uczen)->text(), expected.value(r));
+
+    // The record lists them so too.
+    QString record;
+    frm.print = [&](QTextDocument& doc, const QString&) { record = doc.toPlainText(); };
+    QTest::mouseClick(frm.btnProtokol, Qt::LeftButton);
+    qsizetype at = 0;
+    for (const QString& name : expected) {
+        const qsizetype next = record.indexOf(name, at);
+        EXPECT_GT(next, at) << name.toStdString();
+        at = std::max(at, next);
+    }
+}
+
+// A list of 2,000 rows that cannot be read names a screenful of them and counts the rest; a
+// path that is no regular file (a FIFO: below, in a process of its own), a file over the cap or
+// a class name the record cannot hold is refused with one message, and the class keeps its list.
+TEST_F(TeacherScreenTest, ImportRefusesWhatIsNoClassListInOneShortMessage)
+{
+    TestRun run(dir.filePath("BRAK-PYTAN.FDB"), settings);
+    TfrmNauczyciel frm(run.context(), teacher());
+    frm.show();
+    QByteArray bad = "Ala;Nowak;01.02.2015;Gdańsk;K\n";
+    for (int i = 0; i < 2000; ++i)
+        bad += "Jan;Nowak;01.02.2015;Gdańsk;?\n";
+    import(frm, file("zle.csv", bad));
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    const QStringList lines = testPlatform().messages[0].split(u'\n');
+    EXPECT_EQ(lines.value(0), QStringLiteral("Wczytano listę klasy 4a: uczniów 1."));
+    EXPECT_EQ(lines.value(2), QStringLiteral("Wiersz 2: płeć „?” — wpisz K albo M"));
+    EXPECT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines.value(14), QStringLiteral("… i jeszcze 1988 wierszy (razem 2000)."));
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.csv"));
+    const struct {
+        const char* what;
+        QString path;
+        QString className;
+        const char* message;
+    } cases[] = {
+        {"a folder", dir.filePath("folder.csv"), "4a", "folder.csv nie jest zwykłym plikiem, więc go nie wczytano."},
+        {"over the cap", file("duza.csv", QByteArray(school::kClassListCap + 1, 'x')), "4a",
+         "jest za duży na listę klasy (1025 KB, a może mieć najwyżej 1024 KB)"},
+        {"no such file", dir.filePath("brak.csv"), "4a", "Nie ma pliku"},
+        {"a class name too long", classListFile(), QString(21, u'Ż'), "jest za długa: mieści się najwyżej 40 znaków"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testPlatform().messages.clear();
+        testPlatform().openPath = c.path;
+        frm.cboKlasa->setCurrentText(c.className);
+        QTest::mouseClick(frm.btnImport, Qt::LeftButton);
+        ASSERT_EQ(testPlatform().messages.size(), 1);
+        EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr(c.message));
+    }
+    EXPECT_EQ(teacher().pupils(QStringLiteral("4a")).size(), 1u);
+}
+
+// Whatever the chosen file is, the import ends in a message, and SIGTERM then ends the program
+// by its own quit: a FIFO (whose open() would wait for a writer for ever) and 52 MB of rows that
+// cannot be read (every one of them in one message box, laid out for many minutes).
+TEST_F(TeacherScreenTest, SigtermEndsTheProgramAfterImportingAFifoOrAHugeList)
+{
+    const QString fifo = dir.filePath("lista.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray rows;
+    for (int i = 0; i < 1000; ++i)
+        rows += "Jan;Nowak;nie data;Gdańsk, ul. Długa 1;?\n";
+    const QString huge = dir.filePath("duza.csv");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        while (f.size() < 52 * 1024 * 1024)
+            f.write(rows);
+    }
+    const struct {
+        const char* what;
+        QString path;
+        const char* message;
+    } cases[] = {{"a FIFO", fifo, "nie jest zwykłym plikiem"}, {"52 MB", huge, "jest za duży na listę klasy"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess probe;
+        probe.start(QStringLiteral(TRASOLIN_IMPORT_PROBE), {c.path});
+        ASSERT_TRUE(probe.waitForStarted(10000));
+        QByteArray out;
+        const QDeadlineTimer patience(30000);
+        while (!out.contains("message=") && probe.waitForReadyRead(int(std::max<qint64>(1, patience.remainingTime()))))
+            out += probe.readAllStandardOutput();
+        // The message box is up, or about to be: the quit must get through it.
+        ::kill(pid_t(probe.processId()), SIGTERM);
+        QElapsedTimer ending;
+        ending.start();
+        const bool ended = probe.waitForFinished(10000);
+        if (!ended) {
+            probe.kill();
+            probe.waitForFinished(10000);
+        }
+        out += probe.readAllStandardOutput();
+        EXPECT_THAT(out.toStdString(), HasSubstr(c.message));
+        ASSERT_TRUE(ended) << "still running 10 s after SIGTERM";
+        std::printf("%s: ended %lld ms after SIGTERM\n", c.what, static_cast<long long>(ending.elapsed()));
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    }
+}
+
+// Every message box and question of the program fits the screen, however long its text: lines
+// past what fits are counted instead, a line longer than a screen is cut, a short text is whole.
+TEST_F(TeacherScreenTest, EveryMessageBoxFitsTheScreen)
+{
+    QStringList many;
+    for (int i = 1; i <= 2000; ++i)
+        many << QStringLiteral("Wiersz %1: data urodzenia „x” nie jest datą").arg(i);
+    const struct {
+        const char* what;
+        QString text;
+        const char* shown;  // a piece of what the box shows
+    } cases[] = {
+        {"2,000 lines", many.join(u'\n'), "… (dalszych wierszy: "},
+        {"a line of 100,000 letters", QString(100'000, u'ł'), "łłł…"},
+        {"a short text", QStringLiteral("Wczytano listę klasy 4a: uczniów 3."), "Wczytano listę klasy 4a: uczniów 3."},
+        {"markup typed as a name", QStringLiteral("<b>Nowak</b> Jan"), "<b>Nowak</b> Jan"},
+    };
+    ui::QtPlatform real;
+    for (const auto& c : cases)
+        for (const bool question : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (question ? ", a question" : ""));
+            QSize size;
+            QRect screen;
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(box);
+                size = box->frameGeometry().size();
+                screen = box->screen()->availableGeometry();
+                shown = box->text();
+                EXPECT_EQ(box->textFormat(), Qt::PlainText);
+                box->done(0);
+            });
+            if (question)
+                real.confirm(c.text);
+            else
+                real.message(c.text);
+            EXPECT_LE(size.height(), screen.height());
+            EXPECT_LE(size.width(), screen.width());
+            EXPECT_THAT(shown.toStdString(), HasSubstr(c.shown));
+        }
+}
+
+// The screen reads the class anew by itself while open, and on F5, keeping what the teacher has
+// ticked, chosen and scrolled to and the day; a database that goes away stops the timer with a
+// word in the status line (no box), F5 then says why, and once it is back all goes on.
+TEST_F(TeacherScreenTest, RefreshesByItselfAndOnF5KeepingTheView)
+{
+    QString csv = QStringLiteral("Imię;Nazwisko;Data urodzenia;Adres;Płeć\n");
+    for (int i = 1; i <= 30; ++i)
+        csv += QStringLiteral("Uczeń%1;Nowak;1.1.2015;Łódź;M\n").arg(i, 2, 10, QLatin1Char('0'));
+    QFile list(dir.filePath("4a.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(csv.toUtf8());
+    list.close();
+    TestRun run(dir.filePath("BRAK-PYTAN.FDB"), settings);
+    TfrmNauczyciel frm(run.context(), teacher());
+    frm.show();
+    testPlatform().openPath = list.fileName();
+    frm.cboKlasa->setCurrentText(QStringLiteral("4a"));
+    QTest::mouseClick(frm.btnImport, Qt::LeftButton);
+    ASSERT_EQ(frm.tabUczniowie->rowCount(), 30);
+    EXPECT_TRUE(frm.timOdswiez->isActive());
+    EXPECT_LE(frm.timOdswiez->interval(), 10000);
+
+    QTableWidget* t = frm.tabUczniowie;
+    t->item(3, TfrmNauczyciel::Wybor)->setCheckState(Qt::Checked);
+    t->item(27, TfrmNauczyciel::Wybor)->setCheckState(Qt::Checked);
+    t->setCurrentCell(25, TfrmNauczyciel::Uczen);
+    t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+    const int scrolled = t->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    frm.datDzien->setDate(kDay);
+    auto view = [&] {
+        QStringList v;
+        for (int row = 0; row < t->rowCount(); ++row)
+            if (t->item(row, TfrmNauczyciel::Wybor)->checkState() == Qt::Checked)
+                v << frm.pupils()[size_t(row)].name;
+        v << QStringLiteral("wiersz %1").arg(t->currentRow())
+          << QStringLiteral("przewinięte %1").arg(t->verticalScrollBar()->value())
+          << frm.datDzien->date().toString(Qt::ISODate);
+        return v.join(u'|').toStdString();
+    };
+    const std::string before = view();
+
+    testPlatform().messages.clear();
+    sit(QStringLiteral("Nowak Uczeń30"), 1, QTime(9, 0), listedId(QStringLiteral("Nowak Uczeń30")));
+    QMetaObject::invokeMethod(frm.timOdswiez, "timeout");  // as the timer fires
+    EXPECT_EQ(t->item(29, TfrmNauczyciel::Egzaminy)->text(), QStringLiteral("1"));
+    EXPECT_EQ(view(), before);
+    sit(QStringLiteral("Nowak Uczeń30"), 0, QTime(9, 30), listedId(QStringLiteral("Nowak Uczeń30")));
+    QTest::keyClick(t, Qt::Key_F5);
+    EXPECT_EQ(t->item(29, TfrmNauczyciel::Egzaminy)->text(), QStringLiteral("2"));
+    EXPECT_EQ(view(), before);
+    EXPECT_TRUE(testPlatform().messages.isEmpty());
+
+    ASSERT_TRUE(QFile::rename(location(), location() + QStringLiteral(".gdzie-indziej")));
+    QMetaObject::invokeMethod(frm.timOdswiez, "timeout");  // as the timer fires
+    EXPECT_TRUE(testPlatform().messages.isEmpty());
+    EXPECT_FALSE(frm.timOdswiez->isActive());
+    EXPECT_THAT(frm.lblStan->text().toStdString(), HasSubstr("Wyniki się nie odświeżają: Nie ma pliku bazy danych"));
+    EXPECT_EQ(t->rowCount(), 30);
+    QTest::keyClick(t, Qt::Key_F5);
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Nie ma pliku bazy danych"));
+    ASSERT_TRUE(QFile::rename(location() + QStringLiteral(".gdzie-indziej"), location()));
+    QTest::keyClick(t, Qt::Key_F5);
+    EXPECT_TRUE(frm.timOdswiez->isActive());
+    EXPECT_THAT(frm.lblStan->text().toStdString(), HasSubstr("Klasa 4a: uczniów 30, z egzaminem 1"));
+    EXPECT_EQ(view(), before);
+}
+
+// Keys: every Alt+letter of the screen is its own; Escape asks first (the password would have to
+// be typed again); after a login, what is typed into Klasa replaces the class shown, also when
+// the field is reached again with Shift+Tab.
+TEST_F(TeacherScreenTest, KeysOfTheScreen)
+{
+    teacher().replaceClassList(QStringLiteral("4a"), {{QStringLiteral("Anna"), QStringLiteral("Kowalska"),
+                                                       QDate(2015, 5, 3), QStringLiteral("Łódź"), true}});
+    TestRun run(dir.filePath("BRAK-PYTAN.FDB"), settings);
+    for (int login = 1; login <= 2; ++login) {
+        SCOPED_TRACE(login);
+        testPlatform() = RecordingPlatform{};
+        testPlatform().onNextModal([](ui::Form& form) {
+            QTest::keyClick(static_cast<TfrmLogowanie&>(form).txtHaslo, Qt::Key_Return);
+        });
+        testPlatform().onNextModal([](ui::Form& form) {
+            auto& frm = static_cast<TfrmNauczyciel&>(form);
+            ASSERT_EQ(frm.cboKlasa->currentText(), QStringLiteral("4a"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4c"));
+            EXPECT_EQ(frm.cboKlasa->currentText(), QStringLiteral("4c"));
+            frm.cboKlasa->setCurrentText(QStringLiteral("4a"));
+            frm.btnImport->setFocus();
+            QTest::keyClick(frm.btnImport, Qt::Key_Backtab);
+            QApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5b"));
+            EXPECT_EQ(frm.cboKlasa->currentText(), QStringLiteral("5b"));
+
+            QMap<QChar, QString> letters;
+            for (QWidget* w : frm.findChildren<QWidget*>()) {
+                const auto* b = qobject_cast<QAbstractButton*>(w);
+                const auto* l = qobject_cast<QLabel*>(w);
+                const QString text = b ? b->text() : l && l->buddy() ? l->text() : QString();
+                const QKeySequence key = QKeySequence::mnemonic(text);
+                if (key.isEmpty())
+                    continue;
+                const QChar letter = key.toString().back().toLower();
+                EXPECT_FALSE(letters.contains(letter))
+                    << "Alt+" << QString(letter).toStdString() << ": " << letters.value(letter).toStdString() << " and "
+                    << text.toStdString();
+                letters.insert(letter, text);
+            }
+            EXPECT_GE(letters.size(), 7);
+
+            testPlatform().confirmAnswer = false;
+            QTest::keyClick(frm.tabUczniowie, Qt::Key_Escape);
+            EXPECT_FALSE(frm.isClosed());
+            ASSERT_EQ(testPlatform().questions.size(), 1);
+            EXPECT_THAT(testPlatform().questions[0].toStdString(), HasSubstr("trzeba będzie znowu wpisać hasło"));
+            testPlatform().confirmAnswer = true;
+            QTest::keyClick(frm.tabUczniowie, Qt::Key_Escape);
+            EXPECT_TRUE(frm.isClosed());
+        });
+        screens::openTeacherScreen(run.context());
+        EXPECT_THAT(testPlatform().modalClasses, ElementsAre("TfrmLogowanie", "TfrmNauczyciel"));
+    }
+}
+
 class TeacherPrintTest : public TeacherScreenTest {
 protected:
     void SetUp() override
@@ -330,7 +671,11 @@ TEST_F(TeacherPrintTest, CertificatesForTheTickedPupils)
         frm->tabUczniowie->setCurrentCell(row, TfrmNauczyciel::Uczen);
         QTest::keyClick(frm->tabUczniowie, Qt::Key_Space);
     }
+    testPlatform().confirmAnswer = true;  // Bartek failed: his too, the teacher answers
     QTest::mouseClick(frm->btnZaswiadczenia, Qt::LeftButton);
+    ASSERT_EQ(testPlatform().questions.size(), 1);
+    EXPECT_THAT(testPlatform().questions[0].toStdString(),
+                HasSubstr("Egzaminu w dniu 16.12.2026 nie zaliczył(a): Nowak Bartek."));
     ASSERT_EQ(documents.size(), 2);
     EXPECT_THAT(documents[0].toStdString(), HasSubstr("Anna Kowalska"));
     EXPECT_THAT(documents[0].toStdString(), HasSubstr("przystąpiła"));
@@ -397,6 +742,63 @@ TEST_F(TeacherPrintTest, AVoidedExamLeavesTheRecordAndTheCertificates)
     ASSERT_EQ(documents.size(), 1);
     EXPECT_THAT(documents[0].toStdString(), HasSubstr("Liczba popełnionych błędów: 3"));
     EXPECT_THAT(testPlatform().messages.join(u'\n').toStdString(), HasSubstr("Nowak Bartek: brak egzaminu"));
+}
+
+// A pupil who failed is printed only after a yes, which names them; "Zaznacz wszystkich
+// zaliczonych" ticks exactly those who passed that day; printing shows "N z M" and Przerwij stops
+// it between two certificates.
+TEST_F(TeacherPrintTest, FailedPupilsAskFirstAndPrintingShowsItsProgressAndStops)
+{
+    sit(QStringLiteral("Zając Celina"), 0, QTime(9, 40));
+    frm->cboKlasaChange();
+    QStringList printed;
+    QStringList shown;  // the progress as each certificate goes
+    int stopAfter = 0;  // Przerwij pressed while this one prints (0: never)
+    frm->print = [&](QTextDocument& doc, const QString&) {
+        printed << doc.toPlainText().section(u'\n', 0, 0);
+        auto* progress = frm->findChild<QProgressDialog*>();
+        ASSERT_TRUE(progress && progress->isVisible());
+        shown << progress->labelText().section(u'\n', 0, 0);
+        if (int(printed.size()) == stopAfter)
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    };
+    auto ticked = [&] {
+        QStringList names;
+        for (int row = 0; row < frm->tabUczniowie->rowCount(); ++row)
+            if (frm->tabUczniowie->item(row, TfrmNauczyciel::Wybor)->checkState() == Qt::Checked)
+                names << frm->pupils()[size_t(row)].name;
+        return names;
+    };
+
+    frm->tabUczniowie->setFocus();
+    frm->tabUczniowie->setCurrentCell(1, TfrmNauczyciel::Uczen);
+    QTest::keyClick(frm->tabUczniowie, Qt::Key_Space);  // Nowak Bartek, who failed
+    QTest::mouseClick(frm->btnZaliczeni, Qt::LeftButton);
+    EXPECT_THAT(ticked(), ElementsAre("Kowalska Anna", "Zając Celina"));
+
+    // No to the question: the pupil who failed is named as left out, the others print.
+    frm->tabUczniowie->setCurrentCell(1, TfrmNauczyciel::Uczen);
+    QTest::keyClick(frm->tabUczniowie, Qt::Key_Space);
+    QTest::mouseClick(frm->btnZaswiadczenia, Qt::LeftButton);
+    EXPECT_THAT(testPlatform().questions.join(u'\n').toStdString(), HasSubstr("nie zaliczył(a): Nowak Bartek."));
+    EXPECT_EQ(printed.size(), 2);
+    EXPECT_THAT(testPlatform().messages.join(u'\n').toStdString(),
+                HasSubstr("Nowak Bartek: egzamin niezaliczony, zaświadczenia nie drukowano"));
+
+    // Yes, and Przerwij during the second of three: two printed, the third not.
+    printed.clear();
+    shown.clear();
+    testPlatform().messages.clear();
+    testPlatform().confirmAnswer = true;
+    stopAfter = 2;
+    QTest::mouseClick(frm->btnZaswiadczenia, Qt::LeftButton);
+    EXPECT_THAT(shown, ElementsAre("Drukowanie zaświadczeń: 1 z 3", "Drukowanie zaświadczeń: 2 z 3"));
+    EXPECT_EQ(printed.size(), 2);
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_THAT(testPlatform().messages[0].toStdString(),
+                HasSubstr("Wydrukowano zaświadczenia: Kowalska Anna, Nowak Bartek.\nPrzerwano drukowanie po 2 z 3 "
+                          "zaświadczeń."));
+    EXPECT_FALSE(frm->findChild<QProgressDialog*>());
 }
 
 // The progress screen offers the teacher's screen only with a class results database, in the

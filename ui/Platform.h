@@ -15,7 +15,8 @@ class Form;
 class Platform {
 public:
     virtual ~Platform() = default;
-    // A plain message box with the text and an OK button, titled "Trasolin"; waits for OK.
+    // A plain message box with the text and an OK button, titled "Trasolin"; waits for OK. The
+    // box always fits the screen: a text too long for it is shown as far as it fits.
     virtual void message(const QString& text) = 0;
     // A question with the buttons Tak and Nie (Nie is the default); true for Tak.
     virtual bool confirm(const QString& text) = 0;

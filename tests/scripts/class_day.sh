@@ -13,9 +13,9 @@
 #     a practice exam, which the record does not take;
 #  5. the teacher prints the exam record (to the default printer and as a PDF file) and the
 #     certificates of two pupils ticked in the table, to the cups-pdf queue.
-# The record kept as PDF must name the four pupils with the server's verdicts, and the queue must
-# give three jobs. The walk's bank is the shipped one with every key set to A, so the script
-# knows the right answers; the program cannot tell.
+# The record kept as PDF must name the four pupils with the server's verdicts, and the queue
+# must give the record's job and two certificates' jobs. The walk's bank is the shipped one with
+# every key set to A, so the script knows the right answers; the program cannot tell.
 # Usage: class_day.sh BUILD_DIR [SHOTS_DIR].  With SHOTS_DIR the screens are saved there as PNG.
 # Needs Xvfb, xdotool, ImageMagick, firebird3.0-server and CUPS with a cups-pdf queue
 # (scripts/deps.sh); skipped without them, or without root where CUPS needs setting up.
@@ -115,13 +115,15 @@ need() {
   fail "no $1 window: $2"
 }
 # A new dialog of the program (a message box, a file dialog): a window of none of the sizes
-# given and not the dialog before, which may still be closing. It gets the focus.
+# given and not the dialog before, which may still be closing, nor the progress of printing the
+# certificates, which comes and goes by itself. It gets the focus.
 last_dialog=
 dialog() {
   local id size
   for _ in $(seq 100); do
     while read -r id size; do
       [[ $id != "$last_dialog" && -n $size && " $* " != *" $size "* ]] || continue
+      [[ $(xdotool getwindowname "$id" 2>/dev/null) != Drukowanie* ]] || continue
       last_dialog=$id
       xdotool windowfocus --sync "$id" 2>/dev/null
       sleep 0.3
@@ -246,7 +248,7 @@ touch "$stamp"
 sleep 1
 teacher_login
 click 1016x693 180 256  # Wróbel Zuzanna's row
-click 1016x693 648 658  # Egzaminy ucznia…
+click 1016x693 880 27   # Egzaminy ucznia…
 need 960x440 "the pupil's exams"
 shot 960x440 dzien-egzaminu-4-egzaminy-ucznia.png
 keys Escape
@@ -263,7 +265,7 @@ click 1016x693 392 658  # Drukuj zaświadczenia
 dialog 1016x693
 keys Return  # "Wydrukowano zaświadczenia: …"
 shot 1016x693 dzien-egzaminu-4-klasa.png
-keys Escape
+keys alt+o  # Zakończ (Escape would ask first)
 ended
 
 [[ -f $work/home/protokol.pdf ]] || fail "the exam record was not kept as PDF"
@@ -278,5 +280,7 @@ rows=$(printf "set list on;\nselect trim(uczen) || ':' || bledy || ':' || zalicz
   fb_remote isql-fb -q -user SYSDBA -password "$fb_admin_pw" "$results" | awk '/^R /{sub(/^R +/, ""); print}' | paste -sd'|')
 [[ $rows == "Kowalski Jan:0:1|Nowak Ewa:0:1|Wróbel Zuzanna:15:0|Lis Adam:0:1" ]] || fail "the server's exams: '$rows'"
 echo "ok: the record names the four pupils with the server's verdicts, the practice exam left out"
-cups_jobs "$stamp" 3
-echo "ok: the exam record and two certificates printed to ${jobs[*]}"
+cups_jobs "$stamp" 1 Protok
+printed=("${jobs[@]}")
+cups_jobs "$stamp" 2
+echo "ok: the exam record printed to ${printed[*]}, the two certificates to ${jobs[*]}"

@@ -2,8 +2,9 @@
 # The certificate through a real print queue: CUPS with a cups-pdf queue as the default
 # printer, the printout form driven by tests/print_probe, and the job's PDF found where
 # cups-pdf puts it. Then the same with no reachable print server: the message comes and the
-# form keeps what was entered. Last, the teacher's screen (tests/teacher_print_probe) prints a
-# class's exam record and two certificates to the same queue. Installs nothing (scripts/deps.sh has cups and
+# form keeps what was entered. Then the teacher's screen (tests/teacher_print_probe) prints a
+# class's exam record and two certificates to the same queue. Last, a queue of the script's own
+# that does not accept jobs, then not this user's, is made the probes' printer. Installs nothing (scripts/deps.sh has cups and
 # printer-driver-cups-pdf); starts cupsd when it is not running and leaves it running with
 # the queue, so a later run finds everything ready.
 # Usage: cups_print.sh BUILD_DIR.  Without CUPS, or without root where set-up is needed: skipped.
@@ -16,7 +17,8 @@ cups_ready
 
 stamp=$(mktemp)
 archive=$(mktemp -d)
-trap 'rm -f "$stamp"; rm -rf "$archive"' EXIT
+refusing=trasolin-odmowa-$$  # the queue of step 5; never the shared PDF queue
+trap 'rm -f "$stamp"; rm -rf "$archive"; lpadmin -x "$refusing" 2>/dev/null || true' EXIT
 sleep 1  # file times have one-second steps on some file systems
 
 # 1. Printing: the form closes, nothing is reported, the job's PDF appears.
@@ -75,7 +77,45 @@ grep -q "^message=Protokół wysłano do drukarki\. Zapisano go w pliku $record\
 grep -q '^message=Wydrukowano zaświadczenia: Kowalski Jan, Wróbel Zuzanna\.$' <<<"$out" ||
   { echo "FAIL: the two certificates were not printed"; exit 1; }
 grep -q 'Nowak Ewa' <<<"$(pdftotext "$record" -)" || { echo "FAIL: the kept record lacks a pupil"; exit 1; }
-# The queue's PDFs are redrawn without text, so they are counted, not read: three jobs (more
-# when another user printed meanwhile), each a readable PDF.
-cups_jobs "$stamp" 3
-echo "ok: the exam record and the two certificates printed to ${jobs[*]}"
+# The queue's PDFs are redrawn without text, so they are counted, not read: the record as a job of
+# its own title, the two certificates as "To jest test" (more when another user printed meanwhile),
+# each a readable PDF.
+cups_jobs "$stamp" 1 Protok
+printed=("${jobs[@]}")
+cups_jobs "$stamp" 2
+echo "ok: the exam record printed to ${printed[*]}, the two certificates to ${jobs[*]}"
+
+# 5. A queue that does not accept jobs (cupsreject), the probes' default through PRINTER and
+#    LPDEST: the form says so and keeps what was typed; the teacher's screen says that nothing
+#    was printed, never that it was.
+if [[ $(id -u) -ne 0 ]]; then
+  echo "skipped: a queue of its own needs root"
+  exit 0
+fi
+lpadmin -p "$refusing" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+cupsreject "$refusing"
+lpstat -a "$refusing" | grep -q 'not accepting' || { echo "FAIL: $refusing still accepts jobs"; exit 1; }
+# The printout form on that queue: the message (a pattern) comes and the form keeps its data.
+refused_form() {
+  out=$(PRINTER=$refusing LPDEST=$refusing "$probe")
+  echo "$out"
+  grep -q "^message=$1" <<<"$out" || { echo "FAIL: no message '$1'"; exit 1; }
+  grep -q '^closed=0$' <<<"$out" && grep -q '^nazwisko=Wójcik$' <<<"$out" ||
+    { echo "FAIL: the form closed or lost its data"; exit 1; }
+}
+refused_form "Nie można wydrukować zaświadczenia: drukarka „$refusing” nie przyjmuje"
+out=$(PRINTER=$refusing LPDEST=$refusing PROBE_PDF=$record "$teacher")
+echo "$out"
+grep -q "^message=Nie można wydrukować protokołu: drukarka „$refusing” nie przyjmuje.* Zapisano go w pliku $record\.$" <<<"$out" ||
+  { echo "FAIL: the record's refusal was not told, or the record not kept"; exit 1; }
+grep -q '^message=Nie wydrukowano żadnego zaświadczenia\. Nie można wydrukować zaświadczenia: drukarka' <<<"$out" ||
+  { echo "FAIL: the certificates' refusal was not told"; exit 1; }
+! grep -q 'Wydrukowano zaświadczenia\|wysłano do drukarki' <<<"$out" || { echo "FAIL: a refused job was reported as printed"; exit 1; }
+echo "ok: a queue that refuses jobs is told as such; the form keeps its data"
+
+# 6. The queue takes jobs again, but not from this user: the refusal comes only when the job is
+#    handed over, and is told all the same.
+cupsaccept "$refusing"
+lpadmin -p "$refusing" -u "deny:$(id -un)"
+refused_form "Drukarka „$refusing” nie przyjęła wydruku zaświadczenia: "
+echo "ok: a job the queue refuses is told as such; the form keeps its data"

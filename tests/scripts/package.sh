@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package as a school gets it. CPack builds it into a temporary folder; lintian
 # (no errors), desktop-file-validate and appstreamcli check it; unpacked with dpkg -x into a
-# temporary root it answers --version and --help, and, started with its menu entry's command as
-# a second OS user (nobody, not root) with a fresh home under a private Xvfb, it shows the start
-# screen and starts a bicycle-card exam while its data folder stays byte-identical.
+# temporary root it answers --version and --help, its trasolin-dbprobe reads the shipped bank,
+# and, started with its menu entry's command as a second OS user (nobody, not root) with a fresh
+# home under a private Xvfb, it shows the start screen and starts a bicycle-card exam while its
+# data folder stays byte-identical.
 # Usage: package.sh BUILD_DIR.  The run as a second user needs root; without it, it is skipped.
 set -euo pipefail
 build=$(cd "${1:?usage: package.sh BUILD_DIR}" && pwd)
@@ -37,7 +38,7 @@ version=$(dpkg-deb -f "$deb" Version)
 [[ $(basename "$deb") == "trasolin_${version}_amd64.deb" ]] || fail "package file name $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6widgets6 libqt6svg6 libfbclient2 firebird3.0-server-core libturbojpeg0 \
-  fonts-liberation2 libc6; do
+  fonts-liberation2 qt6-translations-l10n libc6; do
   [[ ",$depends," =~ [,\ ]$need[\ ,\(] ]] || fail "Depends lacks $need: $depends"
 done
 echo "ok: $(basename "$deb") depends on $depends"
@@ -78,6 +79,16 @@ export PATH="$root/usr/bin:$PATH"
 env -u DISPLAY trasolin --help | grep -q -- '--baza' || fail "trasolin --help does not tell --baza"
 env -u DISPLAY trasolin --nie-ma-takiej 2>/dev/null && fail "an unknown option was accepted"
 echo "ok: trasolin --version says $version, --help tells --baza"
+# The administrator's check of a database, as the README gives it: the shipped bank when none is
+# named (settings of a fresh account), and the reads of an exam with --draw.
+probe_env=(env -u DISPLAY -u TRASOLIN_DATABASE XDG_CONFIG_HOME="$work/probe-config")
+count=$("${probe_env[@]}" trasolin-dbprobe) || fail "trasolin-dbprobe: $count"
+[[ $count =~ ^[0-9]+$ && $count -gt 0 ]] || fail "trasolin-dbprobe printed '$count', not the number of questions"
+drawn=$(cd "$work" && "${probe_env[@]}" trasolin-dbprobe root/usr/share/trasolin/baza/WERTOLA.FDB --draw) ||
+  fail "trasolin-dbprobe --draw: $drawn"
+grep -qx "questions $count" <<<"$drawn" && grep -qx 'bicycle draw 15' <<<"$drawn" && grep -qx 'moped draw 20' <<<"$drawn" ||
+  fail "trasolin-dbprobe --draw with a relative path: $drawn"
+echo "ok: trasolin-dbprobe counts $count questions and draws both cards"
 
 # 4. A second OS user with a fresh home starts it from the menu entry under Xvfb.
 if [[ $(id -u) -ne 0 ]] || ! id nobody >/dev/null 2>&1 || ! command -v runuser >/dev/null; then

@@ -92,21 +92,39 @@ void readGroups(const QString& path, Bank& bank, Problems& problems)
     }
 }
 
-// The acts a source may cite, by the abbreviations bank/FORMAT.md explains.
-const QStringList& knownActs()
+// The acts a source may cite, by the abbreviations bank/FORMAT.md explains, with the name the
+// pupil reads where a citation of the act is in doubt.
+struct Act {
+    QString abbreviation;
+    QString name;
+};
+
+const QList<Act>& knownActs()
 {
-    static const QStringList acts = {
-        QStringLiteral("Ustawa z 17.10.2025 o zmianie PoRD"),
-        QStringLiteral("Ustawa o numerze alarmowym"),
-        QStringLiteral("Rozp. warunki techniczne"),
-        QStringLiteral("Rozp. kierujący"),
-        QStringLiteral("Rozp. znaki"),
-        QStringLiteral("PoRD"),
-        QStringLiteral("UKP"),
-        QStringLiteral("UPRM"),
-        QStringLiteral("KK"),
+    // Longer abbreviations first: "PoRD" begins one of them.
+    static const QList<Act> acts = {
+        {QStringLiteral("Ustawa z 17.10.2025 o zmianie PoRD"),
+         QStringLiteral("ustawa z 17 października 2025 r. o zmianie ustawy – Prawo o ruchu drogowym")},
+        {QStringLiteral("Ustawa o numerze alarmowym"), QStringLiteral("ustawa o systemie powiadamiania ratunkowego")},
+        {QStringLiteral("Rozp. warunki techniczne"),
+         QStringLiteral("rozporządzenie w sprawie warunków technicznych pojazdów")},
+        {QStringLiteral("Rozp. kierujący"),
+         QStringLiteral("rozporządzenie w sprawie dokumentów stwierdzających uprawnienia do kierowania pojazdami")},
+        {QStringLiteral("Rozp. znaki"), QStringLiteral("rozporządzenie w sprawie znaków i sygnałów drogowych")},
+        {QStringLiteral("PoRD"), QStringLiteral("ustawa – Prawo o ruchu drogowym")},
+        {QStringLiteral("UKP"), QStringLiteral("ustawa o kierujących pojazdami")},
+        {QStringLiteral("UPRM"), QStringLiteral("ustawa o Państwowym Ratownictwie Medycznym")},
+        {QStringLiteral("KK"), QStringLiteral("Kodeks karny")},
     };
     return acts;
+}
+
+QStringList knownAbbreviations()
+{
+    QStringList out;
+    for (const Act& act : knownActs())
+        out << act.abbreviation;
+    return out;
 }
 
 // Articles of PoRD that have no numbered paragraphs (ust.), so that "PoRD art. N" alone names
@@ -266,71 +284,172 @@ QString wrapText(const QString& text, int pixelHeight, int width, int maxLines)
     return lines.size() <= maxLines ? lines.join(u'\n') : QString();
 }
 
-QString sourceProblem(const QString& zrodlo)
+namespace {
+
+// The mark a reader puts right after a citation they could not confirm in the consolidated text.
+const QString kUnconfirmedMark = QStringLiteral("niepotwierdzone");
+
+struct ParsedSource {
+    QList<Citation> citations;
+    QString problem;  // empty when the source is exact
+};
+
+ParsedSource parseSource(const QString& zrodlo)
 {
-    // A provision no reader could confirm says so at the end rather than guessing a number; it
-    // may then stop at the article or paragraph.
-    static const QString kUnconfirmed = QStringLiteral(" (niepotwierdzone)");
-    QString s = zrodlo.trimmed();
-    const bool unconfirmed = s.endsWith(kUnconfirmed);
-    if (unconfirmed)
-        s.chop(kUnconfirmed.size());
+    const QString s = zrodlo.trimmed();
     static const QRegularExpression guideline(QStringLiteral("^Wytyczne ERC 2025( – .+)?$"));
     if (guideline.match(s).hasMatch())
-        return {};
+        return {{Citation{s, {}, {}, false}}, {}};
 
     // One citation: act, locator, optional note in brackets (which may itself hold one level of
-    // brackets). A code (KK) divides its articles into § where other acts use ust.
-    // Groups: 1 act, 2 article number, 3 ust., 4 § of an article, 5 pkt, 6 lit.
+    // brackets), optional mark of doubt. A code (KK) divides its articles into § where other acts
+    // use ust. Groups: 1 act, 2 locator, 3 article number, 4 ust., 5 § of an article, 6 pkt,
+    // 7 note, 8 mark.
     static const QRegularExpression citation = [] {
         const QString n = QStringLiteral("\\d+[a-z]?");
         QStringList acts;
-        for (const QString& act : knownActs())
-            acts << QRegularExpression::escape(act);
-        const QString article = QStringLiteral("art\\. (%1)( ust\\. %1)?( § %1)?( pkt %1)?( lit\\. [a-z])?").arg(n);
+        for (const Act& act : knownActs())
+            acts << QRegularExpression::escape(act.abbreviation);
+        const QString article =
+            QStringLiteral("art\\. (%1)( ust\\. %1)?( § %1)?( pkt %1)?(?: lit\\. [a-z])?").arg(n);
         const QString paragraph = QStringLiteral("§ %1(?: ust\\. %1)?(?: pkt %1)?(?: lit\\. [a-z])?").arg(n);
-        return QRegularExpression(QStringLiteral("(%1) (?:%2|%3)(?: \\((?:[^()]|\\([^()]*\\))+\\))?(?=; |$)")
-                                      .arg(acts.join(u'|'), article, paragraph));
+        const QString mark = QRegularExpression::escape(kUnconfirmedMark);
+        return QRegularExpression(
+            QStringLiteral("(%1) (%2|%3)(?: \\((?!%4\\))((?:[^()]|\\([^()]*\\))+)\\))?( \\(%4\\))?(?=; |$)")
+                .arg(acts.join(u'|'), article, paragraph, mark));
     }();
     static const QRegularExpression sign(QStringLiteral("^(Rozp\\. znaki,? )?znak "));
 
+    ParsedSource out;
     for (qsizetype at = 0;;) {
         const auto m =
             citation.match(s, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch()) {
             const QString rest = s.mid(at);
-            if (at > 0 && guideline.match(rest).hasMatch())
-                return {};  // the law first, then the guidelines that say how
-            if (sign.match(rest).hasMatch())
-                return QStringLiteral(
-                           "the source '%1' cites a sign as 'znak X'; cite the paragraph of the sign "
-                           "regulation that describes it, e.g. 'Rozp. znaki § 12 ust. 3'")
-                    .arg(s);
+            if (at > 0 && guideline.match(rest).hasMatch()) {
+                out.citations << Citation{rest, {}, {}, false};  // the law first, then the guidelines that say how
+                return out;
+            }
+            out.citations.clear();
+            if (sign.match(rest).hasMatch()) {
+                out.problem = QStringLiteral(
+                                  "the source '%1' cites a sign as 'znak X'; cite the paragraph of the sign "
+                                  "regulation that describes it, e.g. 'Rozp. znaki § 12 ust. 3'")
+                                  .arg(s);
+                return out;
+            }
             const QString where = at == 0 ? QString() : QStringLiteral(" at '%1'").arg(rest);
-            for (const QString& act : knownActs())
-                if (rest == act || rest.startsWith(act + u' '))
-                    return QStringLiteral(
-                               "the source '%1' is not exact%2: cite 'art. N ust. N pkt N lit. x' "
-                               "or '§ N ust. N pkt N', citations separated by '; ', a note in brackets")
-                        .arg(s, where);
-            return QStringLiteral(
-                       "the source '%1' names no known act%2 (known: %3; first aid also "
-                       "'Wytyczne ERC 2025')")
-                .arg(s, where, knownActs().join(QStringLiteral(", ")));
+            for (const Act& act : knownActs())
+                if (rest == act.abbreviation || rest.startsWith(act.abbreviation + u' ')) {
+                    out.problem = QStringLiteral(
+                                      "the source '%1' is not exact%2: cite 'art. N ust. N pkt N lit. x' "
+                                      "or '§ N ust. N pkt N', citations separated by '; ', a note in brackets, "
+                                      "'(%3)' after a citation in doubt")
+                                      .arg(s, where, kUnconfirmedMark);
+                    return out;
+                }
+            out.problem = QStringLiteral(
+                              "the source '%1' names no known act%2 (known: %3; first aid also "
+                              "'Wytyczne ERC 2025')")
+                              .arg(s, where, knownAbbreviations().join(QStringLiteral(", ")));
+            return out;
         }
+        const Citation c{m.captured(1), m.captured(2), m.captured(7), m.capturedLength(8) > 0};
         const bool bareArticle =
-            m.capturedLength(2) > 0 && m.capturedLength(3) == 0 && m.capturedLength(4) == 0 && m.capturedLength(5) == 0;
-        if (m.capturedLength(4) > 0 && m.captured(1) != u"KK")
-            return QStringLiteral("the source '%1' divides an article into § (only KK does); use 'ust.'").arg(s);
-        if (m.captured(1) == u"PoRD" && bareArticle && !unconfirmed
-            && !pordArticlesWithoutParagraphs().contains(m.captured(2)))
-            return QStringLiteral("the source '%1' cites 'PoRD art. %2' without its paragraph or point")
-                .arg(s, m.captured(2));
+            m.capturedLength(3) > 0 && m.capturedLength(4) == 0 && m.capturedLength(5) == 0 && m.capturedLength(6) == 0;
+        if (m.capturedLength(5) > 0 && c.act != u"KK") {
+            out.citations.clear();
+            out.problem = QStringLiteral("the source '%1' divides an article into § (only KK does); use 'ust.'").arg(s);
+            return out;
+        }
+        // Only a citation in doubt may stop at an article that has paragraphs.
+        if (c.act == u"PoRD" && bareArticle && !c.unconfirmed
+            && !pordArticlesWithoutParagraphs().contains(m.captured(3))) {
+            out.citations.clear();
+            out.problem = QStringLiteral("the source '%1' cites 'PoRD art. %2' without its paragraph or point")
+                              .arg(s, m.captured(3));
+            return out;
+        }
+        out.citations << c;
         at = m.capturedEnd(0);
         if (at == s.size())
-            return {};
+            return out;
         at += 2;  // past "; "
     }
+}
+
+QString written(const Citation& c)
+{
+    return c.note.isEmpty() ? c.provision() : c.provision() + QStringLiteral(" (") + c.note + u')';
+}
+
+void readUnconfirmed(const QString& path, QStringList& list, QList<int>& lines, Problems& problems)
+{
+    QFile f(path);
+    if (!f.exists())
+        return;
+    if (!openText(f, problems))
+        return;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    const QString name = QFileInfo(path).fileName();
+    for (int lineNo = 1; !in.atEnd(); ++lineNo) {
+        const QString t = in.readLine().trimmed();
+        if (t.isEmpty() || t.startsWith(u'#'))
+            continue;
+        const ParsedSource p = parseSource(t);
+        if (p.citations.size() != 1 || !p.citations.front().note.isEmpty() || p.citations.front().unconfirmed
+            || p.citations.front().locator.isEmpty())
+            problems.add(QStringLiteral("%1:%2").arg(name).arg(lineNo),
+                         QStringLiteral("'%1' is not one citation without a note, e.g. 'Rozp. znaki § 6 ust. 2'").arg(t));
+        else if (list.contains(t))
+            problems.add(QStringLiteral("%1:%2").arg(name).arg(lineNo), QStringLiteral("'%1' is listed twice").arg(t));
+        else {
+            list << t;
+            lines << lineNo;
+        }
+    }
+}
+
+}  // namespace
+
+QString sourceProblem(const QString& zrodlo)
+{
+    return parseSource(zrodlo).problem;
+}
+
+QList<Citation> citations(const QString& zrodlo)
+{
+    return parseSource(zrodlo).citations;
+}
+
+QString pupilSource(const QString& zrodlo)
+{
+    static const QRegularExpression namesASign(QStringLiteral("^(znaki?|sygnalizatory?) "));
+    const QList<Citation> all = citations(zrodlo);
+    auto bareAct = [&](const Citation& c) { return c.unconfirmed && !namesASign.match(c.note).hasMatch(); };
+    // An act already named by another citation is not named again bare: it adds nothing certain.
+    QSet<QString> named;
+    for (const Citation& c : all)
+        if (!bareAct(c))
+            named.insert(c.act);
+    QStringList parts;
+    for (const Citation& c : all) {
+        if (bareAct(c) && named.contains(c.act))
+            continue;
+        named.insert(c.act);
+        QString part = written(c);
+        if (c.unconfirmed) {
+            for (const Act& act : knownActs())
+                if (act.abbreviation == c.act)
+                    part = act.name;
+            if (!bareAct(c))
+                part += QStringLiteral(", ") + c.note;
+        }
+        if (!parts.contains(part))
+            parts << part;
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 Bank readBank(const QString& dirPath)
@@ -374,8 +493,37 @@ Bank readBank(const QString& dirPath)
                      QStringLiteral("the bicycle-card quotas add up to %1; an exam holds at most %2")
                          .arg(bicycleQuotas)
                          .arg(kMaxBicycleQuotas));
+    // The ledger's list of provisions in doubt and the marks in the records agree both ways, so
+    // neither a doubt goes unmarked nor a mark stays once the ledger has it confirmed.
+    QStringList unconfirmed;
+    QList<int> unconfirmedLines;
+    readUnconfirmed(dir.filePath(QStringLiteral("niepotwierdzone.txt")), unconfirmed, unconfirmedLines, problems);
+    QSet<QString> citedInDoubt;
     QSet<int> ids, nrs;
     for (Question& q : bank.questions) {
+        for (const Citation& c : citations(q.zrodlo)) {
+            if (c.locator.isEmpty())
+                continue;  // the guidelines
+            const bool listed = unconfirmed.contains(c.provision());
+            if (c.unconfirmed) {
+                citedInDoubt.insert(c.provision());
+                if (!listed)
+                    problems.add(q.where, QStringLiteral("'%1' is marked (%2) but niepotwierdzone.txt does not list it: "
+                                                         "list it there, or drop the mark")
+                                              .arg(c.provision(), kUnconfirmedMark));
+            } else if (listed) {
+                problems.add(q.where, QStringLiteral("'%1' is cited without (%2), but niepotwierdzone.txt lists it as "
+                                                     "unconfirmed: mark it, or confirm it and take it off the list")
+                                          .arg(c.provision(), kUnconfirmedMark));
+            }
+        }
+        // The doubts are for teachers: nothing the pupil reads speaks of them.
+        for (const QString& text : {q.pytanie, q.a, q.b, q.c, q.wyjasnienie, pupilSource(q.zrodlo)})
+            if (text.contains(QStringLiteral("niepotwierdz"), Qt::CaseInsensitive)) {
+                problems.add(q.where, QStringLiteral("a text the pupil reads speaks of a doubt ('niepotwierdz…'); "
+                                                     "only the mark after a citation may"));
+                break;
+            }
         if (ids.contains(q.id))
             problems.add(q.where, QStringLiteral("id %1 is used twice").arg(q.id));
         ids.insert(q.id);
@@ -403,6 +551,11 @@ Bank readBank(const QString& dirPath)
                                           .arg(QLatin1String(letter))
                                           .arg(kAnswerLines));
     }
+    for (qsizetype i = 0; i < unconfirmed.size(); ++i)
+        if (!citedInDoubt.contains(unconfirmed[i]))
+            problems.add(QStringLiteral("niepotwierdzone.txt:%1").arg(unconfirmedLines[i]),
+                         QStringLiteral("no record cites '%1' as (%2): take it off the list")
+                             .arg(unconfirmed[i], kUnconfirmedMark));
     if (!problems.lines.isEmpty())
         throw BankError(problems.lines.join(u'\n').toStdString());
     return bank;
@@ -438,7 +591,7 @@ void writeBank(const Bank& bank, const QString& outPath)
             row.zrodlo = q.zrodlo;
             w.addQuestion(row);
             if (!q.wyjasnienie.isEmpty())
-                w.addExplanation(q.id, q.wyjasnienie);
+                w.addExplanation(q.id, q.wyjasnienie, pupilSource(q.zrodlo));
         }
         w.finish(/*markReadOnly*/ true);
     }

@@ -41,6 +41,17 @@ struct Bank {
     QList<Picture> pictures;
 };
 
+// One citation of a source as written: "Rozp. znaki § 6 ust. 2 (znak A-10) (niepotwierdzone)"
+// is act "Rozp. znaki", locator "§ 6 ust. 2", note "znak A-10", unconfirmed. The named
+// resuscitation guidelines are one citation whose act is the whole text.
+struct Citation {
+    QString act;
+    QString locator;
+    QString note;
+    bool unconfirmed = false;
+    QString provision() const { return locator.isEmpty() ? act : act + u' ' + locator; }
+};
+
 // Every problem found, one per line, each naming its file, line or record.
 class BankError : public std::runtime_error {
 public:
@@ -50,9 +61,23 @@ public:
 // Why a question's source (`zrodlo`) is not exact, or an empty string when it is: one or more
 // citations of a named act down to its article or paragraph ("PoRD art. 33 ust. 1 pkt 2;
 // Rozp. znaki § 17 ust. 2"), or the named resuscitation guidelines.
+// A citation no reader could confirm is marked " (niepotwierdzone)" right after it (and its note);
+// it may then stop at the article or paragraph.
 QString sourceProblem(const QString& zrodlo);
 
-// Reads and checks the bank folder; throws BankError listing every problem.
+// The citations of an exact source (one for which sourceProblem() is empty), in order.
+QList<Citation> citations(const QString& zrodlo);
+
+// The source as the pupil reads it under "Dlaczego?": confirmed citations as written; one in
+// doubt by what is certain of it, the act's full name and the sign its note names
+// ("rozporządzenie w sprawie znaków i sygnałów drogowych, znak A-10"). The doubt itself is
+// for teachers and stays in the bank text.
+QString pupilSource(const QString& zrodlo);
+
+
+// Reads and checks the bank folder; throws BankError listing every problem. A citation carries the
+// mark exactly when niepotwierdzone.txt (the ledger's provisions in doubt, one a line as a citation
+// without its note, '#' comments; none when the file is missing) lists its provision.
 Bank readBank(const QString& dir);
 
 // Breaks the text into lines that fit the width in the font ("MS Sans Serif" at the given pixel

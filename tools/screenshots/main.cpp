@@ -8,17 +8,25 @@
 #include "app/StartScreen.h"
 #include "data/DbWriter.h"
 #include "data/FbEngine.h"
+#include "printout/Printing.h"
+#include "printout/RtfReader.h"
 #include "school/ResultsDb.h"
+#include "screens/CertificateForm.h"
 #include "screens/TeacherScreen.h"
 #include "ui/Form.h"
 #include "ui/Platform.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QWindow>
 
 #include <cstdio>
@@ -38,6 +46,29 @@ void save(QWidget& w, const char* name)
         std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
     else
         std::printf("%s\n", qPrintable(path));
+}
+
+// The certificate the form's Drukuj would print, on an A4 page as the printing path lays it out
+// (through PDF, turned into a picture by pdftoppm at 80 dpi).
+void saveCertificate(TfrmWydruk& form, const char* name)
+{
+    QTextDocument doc;
+    rtf::read(form.certificate(), doc);
+    QTemporaryDir dir;
+    QFile pdf(dir.filePath(QStringLiteral("certificate.pdf")));
+    if (!pdf.open(QIODevice::WriteOnly) || pdf.write(printout::pdfOf(doc)) < 0) {
+        std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(pdf.fileName()));
+        return;
+    }
+    pdf.close();
+    const QString base = QDir(outDir).filePath(QLatin1String(name));
+    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("80"),
+                                                       QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                                                       pdf.fileName(), base})
+        != 0)
+        std::fprintf(stderr, "screenshots: pdftoppm (poppler-utils) could not draw %s.png\n", qPrintable(base));
+    else
+        std::printf("%s.png\n", qPrintable(base));
 }
 
 void click(QWidget& form, QPoint pos)
@@ -202,7 +233,18 @@ int main(int argc, char** argv)
                 save(review, "review-why");
             });
             click(results, resultsQuestion(1));
-            platform.scripts.push_front([&](ui::Form& form) { save(form, "wydruk"); });
+            platform.scripts.push_front([&](ui::Form& form) {
+                auto& wydruk = static_cast<TfrmWydruk&>(form);
+                wydruk.txtSzkola->setPlainText(
+                    QStringLiteral("Szkoła Podstawowa nr 3 im. Janusza Korczaka\nul. Leśna 1\n31-000 Kraków"));
+                wydruk.radDziewczynka->setChecked(true);
+                wydruk.txtImie->setText(QStringLiteral("Zofia"));
+                wydruk.txtNazwisko->setText(QStringLiteral("Nowak"));
+                wydruk.datUrodzony->setText(QStringLiteral("09.03.2014"));
+                wydruk.txtAdres->setText(QStringLiteral("Polna 1"));
+                save(form, "wydruk");
+                saveCertificate(wydruk, "certificate");
+            });
             click(results, kResultsPrint);
         });
         click(start, kStartMopedTest);

@@ -4,9 +4,11 @@
 #   cups_ready             skips the script (exit 77) without the tools, or without root where
 #                          set-up is needed; otherwise starts cupsd when it is not running and
 #                          makes PDF the default queue, and leaves both so for a later run.
-#   cups_jobs STAMP N      waits (up to a minute) until at least N PDFs of the program's print
-#                          job ("To jest test") newer than STAMP are there and each reads as a
-#                          PDF; puts them in the array `jobs`; fails the script otherwise.
+#   cups_jobs STAMP N [NAME]
+#                          waits (up to a minute) until at least N PDFs of the print job NAME
+#                          (cups-pdf's file name for its title; default the certificate's,
+#                          "To jest test") newer than STAMP are there and each reads as a PDF;
+#                          puts them in the array `jobs`; fails the script otherwise.
 # Installs nothing: scripts/deps.sh has cups and printer-driver-cups-pdf.
 
 cups_user_home=$(getent passwd "$(id -un)" | cut -d: -f6)
@@ -36,10 +38,10 @@ cups_ready() {
 }
 
 cups_jobs() {
-  local stamp=$1 want=$2 pdf
+  local stamp=$1 want=$2 name=${3:-To_jest_test} pdf
   jobs=()
   for _ in $(seq 120); do
-    mapfile -t jobs < <(find "$cups_user_home/PDF" /var/spool/cups-pdf -name 'To_jest_test*.pdf' -newer "$stamp" 2>/dev/null)
+    mapfile -t jobs < <(find "$cups_user_home/PDF" /var/spool/cups-pdf -name "$name*.pdf" -newer "$stamp" 2>/dev/null)
     [[ ${#jobs[@]} -ge $want ]] && break
     sleep 0.5
   done
