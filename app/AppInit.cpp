@@ -3,8 +3,8 @@
 #include "app/Probe.h"
 #include "data/Settings.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/Platform.h"
-#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QIcon>

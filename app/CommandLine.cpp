@@ -98,8 +98,6 @@ std::vector<school::AnswerKey> bankKeys(const Settings& settings, QString* probl
 {
     try {
         db::Database bank(settings.bankConnection());
-        db::Transaction transaction(bank);
-        bank.setDefaultTransaction(&transaction);
         return school::readAnswerKeys(bank);
     } catch (const db::Error& e) {
         *problem = e.text().replace(u'\n', u' ');

@@ -7,12 +7,13 @@
 #include "screens/LearningScreen.h"
 #include "screens/ProgressScreen.h"
 #include "screens/PupilChooser.h"
+#include "ui/Accessibility.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 
 #include <iterator>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -117,15 +118,9 @@ void TfrmStart::JvImage1Click()
 // (also when the show fails; the handler's guard then reports the error).
 void TfrmStart::comPostepyClick()
 {
-    const QPoint pointer = ui::platform().cursorPos();
-    try {
-        TfrmPostepy frm(context_);
-        ui::platform().showModal(frm);
-    } catch (...) {
-        ui::platform().setCursorPos(pointer);
-        throw;
-    }
-    ui::platform().setCursorPos(pointer);
+    const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
+    TfrmPostepy frm(context_);
+    ui::platform().showModal(frm);
 }
 
 // The run owns its exam: made here for the card, handed to the exam screen and from there to the
@@ -141,61 +136,37 @@ void TfrmStart::StartTestu(exam::Card card)
             return;  // cancelled: no exam
     }
     exam::Exam exam(card);
-    auto frm = std::make_unique<TfrmTest>(context_, exam);
-    frm->taker = std::move(taker);
-    const QPoint pointer = ui::platform().cursorPos();
-    try {
-        ui::platform().showModal(*frm);
-    } catch (...) {
-        frm.reset();
-        ui::platform().setCursorPos(pointer);
-        throw;
-    }
-    frm.reset();
-    ui::platform().setCursorPos(pointer);
+    const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
+    TfrmTest frm(context_, exam);
+    frm.taker = std::move(taker);
+    ui::platform().showModal(frm);
 }
 
 // With a class results database the class record must know who sits the exam: asked first,
 // like any screen from here (pointer put back, also when the show fails).
 std::optional<school::ExamTaker> TfrmStart::KtoPisze(exam::Card card)
 {
-    const QPoint pointer = ui::platform().cursorPos();
-    try {
-        TfrmUczen frm(*context_.classResults, card);
-        ui::platform().showModal(frm);
-        ui::platform().setCursorPos(pointer);
-        return frm.taker();
-    } catch (...) {
-        ui::platform().setCursorPos(pointer);
-        throw;
-    }
+    const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
+    TfrmUczen frm(*context_.classResults, card);
+    ui::platform().showModal(frm);
+    return frm.taker();
 }
 
 void TfrmStart::StartNauki(exam::Card card)
 {
     try {
         context_.questions.database().open();
-        auto frm = std::make_unique<TfrmNauka>(context_, card);
-        const QPoint pointer = ui::platform().cursorPos();
-        auto finish = [&] {
-            frm.reset();
-            ui::platform().setCursorPos(pointer);
-        };
-        try {
-            bool gotowa = false;
-            if (frm->OtworzWszystkie() >= 1)
-                gotowa = true;
-            else
-                ui::platform().message(QStringLiteral("Brak pytan w bazie"));
-            if (gotowa)
-                ui::platform().showModal(*frm);
-            else
-                ui::platform().message(QStringLiteral("Blada podczas uruchamiania"));
-        } catch (...) {
-            finish();
-            throw;
-        }
-        finish();
+        const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
+        TfrmNauka frm(context_, card);
+        bool gotowa = false;
+        if (frm.OtworzWszystkie() >= 1)
+            gotowa = true;
+        else
+            ui::platform().message(QStringLiteral("Brak pytan w bazie"));
+        if (gotowa)
+            ui::platform().showModal(frm);
+        else
+            ui::platform().message(QStringLiteral("Blada podczas uruchamiania"));
     } catch (const std::exception&) {
         ui::platform().message(QStringLiteral("Blad z polaczeniem do bazy. Dalsza praca niemozliwa"));
     }

@@ -5,7 +5,8 @@
 #include "school/ClassResult.h"
 #include "screens/Context.h"
 #include "ui/Form.h"
-#include "ui/Widgets.h"
+#include "ui/PictureBox.h"
+#include "ui/PictureButton.h"
 
 #include <optional>
 

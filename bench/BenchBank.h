@@ -4,15 +4,15 @@
 // asked for. The caller writes the groups and finishes the database.
 #pragma once
 
-#include "data/DbWriter.h"
+#include "tools/bankbuild/BankWriter.h"
 
 #include <QString>
 
-inline void addBenchQuestions(db::DbWriter& w, int active, bool pictures)
+inline void addBenchQuestions(bank::BankWriter& w, int active, bool pictures)
 {
     const int total = active + active / 19;
     for (int id = 1; id <= total; ++id) {
-        db::QuestionRow q;
+        bank::QuestionRow q;
         q.pytId = id;
         const bool moped = id % 4 == 0;
         q.kat = moped ? QStringLiteral("M") : QStringLiteral("R");

@@ -1,10 +1,10 @@
 // The two question draws on banks of growing size, each beside its floor: the same statements
 // run and their rows fetched, with no picks. The draw can be no faster than its floor.
 #include "bench/BenchBank.h"
-#include "data/DbWriter.h"
 #include "data/QuestionSource.h"
 #include "data/Statements.h"
 #include "exam/Draw.h"
+#include "tools/bankbuild/BankWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -31,7 +31,7 @@ struct Bank {
 // The quotas add up to 12, so both draws also run their fill-up from the pool of card 'R'.
 void WriteBank(const QString& path, int active)
 {
-    db::DbWriter w(path);
+    bank::BankWriter w(path);
     w.createSchema();
     const int quotas[10] = {2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
     for (int g = 1; g <= 10; ++g)

@@ -54,8 +54,6 @@ int main(int argc, char** argv)
 #ifdef FLOOR_EXAM
     // Attached for as long as the window shows, as the exam screen is.
     db::Database database(trasolin::Settings::load().bankConnection());
-    db::Transaction transaction(database);
-    database.setDefaultTransaction(&transaction);
     db::Query q(database);
     q.setSql({QStringLiteral("select first 1 dane from zdjecia")});
     q.open();

@@ -5,9 +5,9 @@
 // every active question, the first question and its picture decoded); painting is not counted.
 #include "app/Run.h"
 #include "bench/BenchBank.h"
-#include "data/DbWriter.h"
 #include "data/Statements.h"
 #include "screens/LearningScreen.h"
+#include "tools/bankbuild/BankWriter.h"
 #include "ui/Platform.h"
 
 #include <QBuffer>
@@ -63,7 +63,7 @@ struct Bank {
     {
         const QString path = QDir(dir.path()).filePath(QStringLiteral("WERTOLA.FDB"));
         {
-            db::DbWriter w(path);
+            bank::BankWriter w(path);
             w.createSchema();
             for (int g = 1; g <= 10; ++g)
                 w.addGroup({g, QStringLiteral("Kategoria roweru %1").arg(g), 1, 0});
@@ -102,7 +102,6 @@ void Fetch(db::Query& q, const QStringList& lines)
     q.close();
     q.setSql(lines);
     q.open();
-    q.fetchAll();
     benchmark::DoNotOptimize(q.rowCount());
 }
 

@@ -70,7 +70,6 @@ struct Floor {
     {
         pytanie.setSql(sql::SqlPytanie);
         zdjecie.setSql(sql::SqlZdjecie);
-        zdjecie.setMaster(&pytanie);
     }
     ~Floor() { tjDestroy(decoder); }
     // Straight into a kept 32-bit buffer; scaled only when larger than the box.
@@ -91,6 +90,7 @@ struct Floor {
     {
         pytanie.setParam(QStringLiteral("parNRPYT"), pytId);
         pytanie.open();
+        zdjecie.setParam(QStringLiteral("zdjecie_id"), pytanie.asInteger(QStringLiteral("zdjecie_id")));
         zdjecie.open();
         for (const char* c : {"pyt_tresc", "odpa_tresc", "odpb_tresc", "odpc_tresc"})
             benchmark::DoNotOptimize(pytanie.asString(QLatin1String(c)));

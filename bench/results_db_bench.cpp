@@ -4,7 +4,7 @@
 // PupilLink::record as a pupil's computer does it: connect and log in, run the procedure,
 // commit (forced to disk by the server), disconnect. Reported: the write time's p50 and p99
 // over every write of every writer, in milliseconds.
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "school/ResultsDb.h"
 #include "support/FbServer.h"
 
@@ -31,7 +31,7 @@ struct ClassServer {
         location = server.location(dir.filePath(QStringLiteral("WYNIKI.FDB")));
         const db::ConnectionSettings admin{location, QStringLiteral("SYSDBA"), server.password()};
         school::createResultsDatabase(admin, QStringLiteral("UCZEN"), QStringLiteral("NAUCZYCIEL"));
-        db::DbWriter w(admin, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(admin, db::ReadWriteConnection::Mode::Open);
         w.execute(QStringLiteral("CREATE USER UCZEN PASSWORD '%1'").arg(pupilPassword));
         w.finish(false);
     }

@@ -1,6 +1,5 @@
 #include "data/Database.h"
 
-#include "data/AttachWatch.h"
 #include "data/FbEngine.h"
 #include "data/FbHandle.h"
 #include "data/FbMessage.h"
@@ -9,17 +8,9 @@
 
 #include <firebird/Interface.h>
 
-#include <QFileInfo>
-
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
-#include <initializer_list>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 using namespace Firebird;
@@ -34,222 +25,10 @@ unsigned baseType(unsigned t)
 
 }  // namespace
 
-bool isServerLocation(const QString& location)
-{
-    for (const char* scheme : {"inet://", "inet4://", "inet6://"})
-        if (location.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
-            return true;
-    const qsizetype colon = location.indexOf(u':');
-    if (colon <= 1)
-        return false;                           // no host, or a drive letter
-    const QString host = location.left(colon);  // "host" or "host/port"
-    return !host.startsWith(u'/') && !host.startsWith(u'.') && host.count(u'/') <= 1;
-}
-
-Error::Error(const QString& text, QString explanation)
-    : std::runtime_error(text.toStdString()), text_(text), explanation_(std::move(explanation))
-{
-}
-
-namespace {
-
-std::atomic<bool> serverCallsAbandoned{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-bool hasCode(IStatus* status, std::initializer_list<ISC_STATUS> codes)
-{
-    const intptr_t* v = status->getErrors();
-    while (v && *v != isc_arg_end) {
-        const intptr_t type = *v++;
-        if (type == isc_arg_gds) {
-            for (ISC_STATUS c : codes)
-                if (*v == c)
-                    return true;
-            ++v;
-        } else if (type == isc_arg_cstring) {
-            v += 2;
-        } else {
-            ++v;
-        }
-    }
-    return false;
-}
-
-const std::initializer_list<ISC_STATUS> kNetworkCodes = {
-    isc_network_error,  isc_net_read_err,   isc_net_write_err,      isc_net_connect_err, isc_net_connect_listen_err,
-    isc_net_lookup_err, isc_connect_reject, isc_lost_db_connection, isc_conn_lost};
-
-// The server's messages name the database it serves.
-QString named(const QString& what)
-{
-    return what.isEmpty() ? QStringLiteral("bazy pytań") : what;
-}
-
-QString serverUnreachable(const QString& what)
-{
-    return QStringLiteral("Serwer %1 jest nieosiągalny – sprawdź połączenie z siecią albo powiadom nauczyciela.")
-        .arg(named(what));
-}
-
-QString serverLost(const QString& what)
-{
-    return QStringLiteral(
-               "Połączenie z serwerem %1 zostało przerwane – spróbuj ponownie, a jeśli to się powtarza, powiadom "
-               "nauczyciela.")
-        .arg(named(what));
-}
-
-QString serverNoAnswer(const QString& what)
-{
-    return QStringLiteral("Serwer %1 nie odpowiada – spróbuj ponownie za chwilę albo powiadom nauczyciela.")
-        .arg(named(what));
-}
-
-// What a failed attach means, in one line a pupil understands. For a file the file itself is
-// looked at: the engine says "No such file or directory" of /dev/zero.
-QString openFailureExplanation(const QString& location, const QString& what, bool server, IStatus* status)
-{
-    if (server) {
-        if (hasCode(status, kNetworkCodes))
-            return serverUnreachable(what);
-        if (hasCode(status, {isc_login}))
-            return QStringLiteral("Serwer %1 nie przyjął nazwy użytkownika lub hasła – powiadom nauczyciela.")
-                .arg(named(what));
-        return QStringLiteral("Serwer %1 nie może otworzyć bazy – powiadom nauczyciela.").arg(named(what));
-    }
-    const QFileInfo file(location);
-    if (!file.exists())
-        return QStringLiteral("Nie ma pliku bazy danych „%1”.").arg(location);
-    if (file.isDir())
-        return QStringLiteral("„%1” to folder, a nie plik bazy danych.").arg(location);
-    if (!file.isFile())
-        return QStringLiteral("„%1” nie jest plikiem bazy danych.").arg(location);
-    if (!file.isReadable())
-        return QStringLiteral("Brak uprawnień do odczytu pliku bazy danych „%1”.").arg(location);
-    if (hasCode(status, {isc_login}))
-        return QStringLiteral("Nazwa użytkownika lub hasło bazy danych nie zostały przyjęte.");
-    if (hasCode(status, {isc_bad_db_format, isc_wrong_ods})
-        || (hasCode(status, {isc_io_error}) && !hasCode(status, {isc_io_access_err})))
-        return QStringLiteral("Plik „%1” nie jest bazą danych albo jest uszkodzony.").arg(location);
-    return QStringLiteral("Nie można otworzyć bazy danych „%1”.").arg(location);
-}
-
-}  // namespace
-
-bool connectionBroken(IStatus* status)
-{
-    return hasCode(status, kNetworkCodes) || hasCode(status, {isc_att_shutdown, isc_shutdown});
-}
-
-void abandonServerCalls() noexcept
-{
-    serverCallsAbandoned.store(true, std::memory_order_relaxed);
-}
-
-bool serverCallsAreAbandoned() noexcept
-{
-    return serverCallsAbandoned.load(std::memory_order_relaxed);
-}
-
-// Gives up a server call that gets no answer. From a thread of its own it closes the client's
-// end of the connection under the waiting call (fb_cancel_abort does that at once, without a
-// word to the server), and the call then fails with a network error. A milder cancel is a
-// request to the server, which is what does not answer.
-class ServerWatch {
-public:
-    ServerWatch() : thread_([this] { run(); }) {}
-    ~ServerWatch()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-    ServerWatch(const ServerWatch&) = delete;
-    ServerWatch& operator=(const ServerWatch&) = delete;
-
-    // The watch keeps the attachment alive until disarm(), whatever the call does to it (a
-    // detach releases it).
-    void arm(IAttachment* attachment)
-    {
-        attachment->addRef();
-        FbHandle<IAttachment> held(attachment);
-        {
-            std::lock_guard lock(mutex_);
-            held_ = std::move(held);
-            watching_ = true;
-            givenUp_ = false;
-            deadline_ = Clock::now() + kPatience;
-        }
-        wake_.notify_one();
-    }
-    void beat()
-    {
-        std::lock_guard lock(mutex_);
-        deadline_ = Clock::now() + kPatience;
-    }
-    // True when the call was given up. Once this returns, the attachment is not touched again.
-    bool disarm()
-    {
-        FbHandle<IAttachment> held;  // given back outside the lock
-        bool givenUp = false;
-        {
-            std::lock_guard lock(mutex_);
-            watching_ = false;
-            held = std::move(held_);
-            givenUp = std::exchange(givenUp_, false);
-        }
-        return givenUp;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr auto kPatience = std::chrono::milliseconds(kServerPatienceMs);
-    // How soon a quit asked for by a signal is noticed during a call.
-    static constexpr auto kPoll = std::chrono::milliseconds(50);
-
-    void run()
-    {
-        std::unique_lock lock(mutex_);
-        while (!stop_) {
-            if (!watching_) {
-                wake_.wait(lock);
-                continue;
-            }
-            if (serverCallsAbandoned.load(std::memory_order_relaxed) || Clock::now() >= deadline_) {
-                CheckStatusWrapper status(master()->getStatus());
-                held_->cancelOperation(&status, fb_cancel_abort);
-                status.dispose();
-                watching_ = false;
-                givenUp_ = true;
-                continue;
-            }
-            wake_.wait_until(lock, std::min(deadline_, Clock::now() + kPoll));
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool watching_ = false;       // a call is under way and not given up
-    FbHandle<IAttachment> held_;  // its attachment, kept by arm() until disarm()
-    Clock::time_point deadline_{};
-    bool givenUp_ = false;
-    bool stop_ = false;
-    std::thread thread_;  // last: starts once the rest is ready
-};
-
 // ---------------------------------------------------------------------------------------------
 // Database
 
-struct Database::Handles {
-    FbHandle<IAttachment> attachment;
-};
-
-Database::Database() : h_(std::make_unique<Handles>()) {}
-
-Database::Database(ConnectionSettings settings) : settings_(std::move(settings)), h_(std::make_unique<Handles>()) {}
+Database::Database(ConnectionSettings settings) : Connection(std::move(settings), Access::ReadOnly, true) {}
 
 Database::~Database()
 {
@@ -260,177 +39,27 @@ Database::~Database()
     }
 }
 
-void Database::setSettings(const ConnectionSettings& settings)
-{
-    settings_ = settings;
-}
-
-bool Database::onServer() const
-{
-    return isServerLocation(settings_.location);
-}
-
-bool Database::connected() const
-{
-    return bool(h_->attachment);
-}
-
 void Database::open()
 {
-    if (h_->attachment)
-        return;
-    const bool server = onServer();
-    if (server && serverCallsAbandoned.load(std::memory_order_relaxed))
-        throw Error(QStringLiteral("The program is ending: no new connection to the server"));
-    const KeepSignalHandlers keep;  // the first attach loads the engine
-    Status st;
-    try {
-        FbHandle<IXpbBuilder> dpb(util()->getXpbBuilder(&st.w, IXpbBuilder::DPB, nullptr, 0));
-        dpb->insertString(&st.w, isc_dpb_user_name, settings_.userName.toUtf8().constData());
-        dpb->insertString(&st.w, isc_dpb_password, settings_.password.toUtf8().constData());
-        dpb->insertInt(&st.w, isc_dpb_sql_dialect, 3);
-        if (!settings_.role.isEmpty())
-            dpb->insertString(&st.w, isc_dpb_sql_role_name, settings_.role.toUtf8().constData());
-        // Covers the server's reply too: a server that accepts the connection and then says
-        // nothing is given up as well.
-        if (server)
-            dpb->insertInt(&st.w, isc_dpb_connect_timeout, kConnectTimeoutSeconds);
-        FbHandle<IProvider> provider(master()->getDispatcher());
-        const AttachWatch watch(server);  // a quit does not wait for the connect timeout
-        h_->attachment.reset(provider->attachDatabase(&st.w, settings_.location.toLocal8Bit().constData(),
-                                                      dpb->getBufferLength(&st.w), dpb->getBuffer(&st.w)));
-        ++generation_;
-    } catch (const FbException& e) {
-        throw Error(exceptionText(e), openFailureExplanation(settings_.location, settings_.what, server, e.getStatus()));
-    }
-    if (server && !watch_)
-        watch_ = std::make_unique<ServerWatch>();
+    if (!connected())
+        attach({});
 }
 
 void Database::close()
 {
-    if (defaultTransaction_)
-        defaultTransaction_->release();
-    if (!h_->attachment)
-        return;
-    call([&] {
-        Status st;
-        h_->attachment.end([&](IAttachment* a) { a->detach(&st.w); });
-    });
+    detach();
 }
 
 IAttachment* Database::attachment()
 {
     open();
-    return h_->attachment.get();
+    return handle();
 }
 
-void Database::beginCall()
+ITransaction* Database::transaction()
 {
-    if (watch_ && h_->attachment)
-        watch_->arm(h_->attachment.get());
-}
-
-// A call given up is dropped at once, also one that had just come back: its connection is
-// closed either way.
-bool Database::endCall()
-{
-    const bool givenUp = watch_ && watch_->disarm();
-    if (givenUp)
-        dropConnection();
-    return givenUp;
-}
-
-void Database::heartbeat()
-{
-    if (watch_)
-        watch_->beat();
-}
-
-void Database::callFailed(const QString& engineText, bool broken, bool givenUp)
-{
-    if (givenUp) {
-        throw ConnectionLost(QStringLiteral("No answer from the server for %1 s; the connection was closed.\n%2")
-                                 .arg(kServerPatienceMs / 1000)
-                                 .arg(engineText),
-                             serverNoAnswer(settings_.what), true);
-    }
-    if (broken && onServer()) {
-        dropConnection();
-        throw ConnectionLost(engineText, serverLost(settings_.what), false);
-    }
-    throw Error(engineText);
-}
-
-// The client's end is closed first, so that nothing given back below waits for the server; the
-// attachment goes last, after its transaction.
-void Database::dropConnection()
-{
-    const FbHandle<IAttachment> a = std::move(h_->attachment);
-    if (a) {
-        CheckStatusWrapper status(master()->getStatus());
-        a->cancelOperation(&status, fb_cancel_abort);
-        status.dispose();
-    }
-    if (defaultTransaction_)
-        defaultTransaction_->forget();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Transaction
-
-struct Transaction::Handles {
-    FbHandle<ITransaction> transaction;
-};
-
-Transaction::Transaction(Database& database) : database_(database), h_(std::make_unique<Handles>()) {}
-
-Transaction::~Transaction()
-{
-    try {
-        release();
-    } catch (const Error&) {
-    }
-    if (database_.defaultTransaction() == this)
-        database_.setDefaultTransaction(nullptr);
-}
-
-bool Transaction::active() const
-{
-    return bool(h_->transaction);
-}
-
-ITransaction* Transaction::handle()
-{
-    if (h_->transaction)
-        return h_->transaction.get();
-    IAttachment* att = database_.attachment();
-    database_.call([&] {
-        Status st;
-        FbHandle<IXpbBuilder> tpb(util()->getXpbBuilder(&st.w, IXpbBuilder::TPB, nullptr, 0));
-        tpb->insertTag(&st.w, isc_tpb_read);
-        tpb->insertTag(&st.w, isc_tpb_read_committed);
-        tpb->insertTag(&st.w, isc_tpb_rec_version);
-        tpb->insertTag(&st.w, isc_tpb_wait);
-        h_->transaction.reset(att->startTransaction(&st.w, tpb->getBufferLength(&st.w), tpb->getBuffer(&st.w)));
-    });
-    return h_->transaction.get();
-}
-
-void Transaction::release()
-{
-    if (!h_->transaction)
-        return;
-    // Read-only: ending it changes nothing, it only gives the handle back.
-    database_.call([&] {
-        Status st;
-        h_->transaction.end([&](ITransaction* t) { t->commit(&st.w); });
-    });
-}
-
-void Transaction::forget()
-{
-    h_->transaction.reset();
+    open();
+    return Connection::transaction();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -455,24 +84,7 @@ Query::Query(Database& database) : database_(database), h_(std::make_unique<Hand
 
 Query::~Query()
 {
-    if (master_) {
-        auto& d = master_->details_;
-        d.erase(std::remove(d.begin(), d.end(), this), d.end());
-    }
-    for (Query* d : details_)
-        d->master_ = nullptr;
     releaseStatement();
-}
-
-void Query::clearSql()
-{
-    close();
-    lines_.clear();
-}
-
-void Query::addLine(const QString& line)
-{
-    lines_ << line;
 }
 
 void Query::setSql(const QStringList& lines)
@@ -494,22 +106,6 @@ void Query::setParam(const QString& name, const QString& value)
 void Query::setParamBytes(const QString& name, const QByteArray& text)
 {
     params_.insert(name.toUpper(), Value::rawText(text));
-}
-
-void Query::setParamNull(const QString& name)
-{
-    params_.insert(name.toUpper(), Value::null());
-}
-
-void Query::setMaster(Query* master)
-{
-    if (master_) {
-        auto& d = master_->details_;
-        d.erase(std::remove(d.begin(), d.end(), this), d.end());
-    }
-    master_ = master;
-    if (master_)
-        master_->details_.push_back(this);
 }
 
 void Query::releaseStatement()
@@ -543,9 +139,7 @@ void Query::prepare()
     releaseStatement();
     QStringList names;
     const QByteArray sql = toWin1250(translateNamedParameters(text, &names));
-    ITransaction* tra = database_.defaultTransaction() ? database_.defaultTransaction()->handle() : nullptr;
-    if (!tra)
-        throw Error(QStringLiteral("The query has no transaction"));
+    ITransaction* tra = database_.transaction();
     IAttachment* att = database_.attachment();
     database_.call([&] {
         Status st;
@@ -584,29 +178,20 @@ void Query::prepare()
 
 void Query::open()
 {
-    reset();
+    close();
     const bool wasConnected = database_.connected();
     try {
-        try {
-            execute();
-        } catch (const ConnectionLost& e) {
-            // A connection that broke while unused (the server restarted meanwhile) shows only
-            // now: the statement runs once more, on a new connection. One that stopped answering
-            // is not waited on twice, nor is a connection this very run had opened.
-            if (e.noAnswer() || !wasConnected)
-                throw;
-            execute();
-        }
-    } catch (...) {
-        runFailed_ = true;
-        throw;
+        execute();
+    } catch (const ConnectionLost& e) {
+        // A connection that broke while unused (the server restarted meanwhile) shows only
+        // now: the statement runs once more, on a new connection. One that stopped answering
+        // is not waited on twice, nor is a connection this very run had opened.
+        if (e.noAnswer() || !wasConnected)
+            throw;
+        execute();
     }
-    runFailed_ = false;
     active_ = true;
-    current_ = -1;
-    bof_ = true;
-    eof_ = rows_ == 0;
-    moveInternal(rows_ > 0 ? 0 : -1);
+    current_ = rows_ > 0 ? 0 : -1;
 }
 
 void Query::run(const QStringList& lines)
@@ -618,26 +203,13 @@ void Query::run(const QStringList& lines)
 void Query::execute()
 {
     prepare();
-    ITransaction* tra = database_.defaultTransaction()->handle();
+    ITransaction* tra = database_.transaction();
 
-    // Parameters set by hand win; the others follow the master's current row.
+    // A parameter not set is null.
     std::vector<Value> values;
     values.reserve(size_t(paramNames_.size()));
-    for (const QString& name : paramNames_) {
-        auto it = params_.constFind(name);
-        if (it != params_.constEnd()) {
-            values.push_back(*it);
-        } else if (master_ && master_->active_ && master_->current_ >= 0 && master_->hasColumn(name)) {
-            if (master_->isNull(name))
-                values.push_back(Value::null());
-            else if (const unsigned t = master_->column(name).type; t == SQL_TEXT || t == SQL_VARYING)
-                values.push_back(Value::rawText(master_->asBytes(name)));
-            else
-                values.push_back(Value::integer(master_->asInteger(name)));
-        } else {
-            values.push_back(Value::null());
-        }
-    }
+    for (const QString& name : paramNames_)
+        values.push_back(params_.value(name));
 
     IAttachment* att = database_.attachment();
     database_.call([&] {
@@ -664,117 +236,21 @@ void Query::execute()
 
 void Query::close()
 {
-    runFailed_ = false;
-    reset();
-}
-
-void Query::reset()
-{
     active_ = false;
     rows_ = 0;
     current_ = -1;
-    bof_ = eof_ = true;
 }
 
-// A detail that fails does not stop the move: the after-move handler still shows the row moved
-// to, with that detail empty, and then the detail's error goes to the caller.
-void Query::moveInternal(int index)
+void Query::moveTo(int row)
 {
-    const bool changed = index != current_;
-    current_ = index;
-    std::exception_ptr detailError;
-    if (changed) {
-        try {
-            masterMoved();
-        } catch (...) {
-            detailError = std::current_exception();
-        }
-    }
-    if (afterScroll_)
-        afterScroll_();
-    if (detailError)
-        std::rethrow_exception(detailError);
-}
-
-// Detail queries follow the master's current row. One the caller has closed stays closed (it
-// opens it itself when ready); one whose last run failed is run again, so that one failure does
-// not leave it empty for good. Every detail gets its run; the first error is passed on.
-void Query::masterMoved()
-{
-    std::exception_ptr firstError;
-    for (Query* d : details_) {
-        if (!d->active_ && !d->runFailed_)
-            continue;
-        try {
-            d->open();
-        } catch (...) {
-            if (!firstError)
-                firstError = std::current_exception();
-        }
-    }
-    if (firstError)
-        std::rethrow_exception(firstError);
-}
-
-void Query::moveTo(int recNo)
-{
-    if (!active_ || rows_ == 0)
-        return;
-    const int index = std::clamp(recNo, 1, rows_) - 1;
-    bof_ = index == 0;
-    eof_ = false;
-    moveInternal(index);
-}
-
-void Query::first()
-{
-    if (!active_)
-        return;
-    bof_ = true;
-    eof_ = rows_ == 0;
-    moveInternal(rows_ > 0 ? 0 : -1);
-}
-
-void Query::last()
-{
-    if (!active_)
-        return;
-    eof_ = true;
-    bof_ = rows_ == 0;
-    moveInternal(rows_ - 1);
+    if (active_ && rows_ > 0)
+        current_ = std::clamp(row, 1, rows_) - 1;
 }
 
 void Query::next()
 {
-    if (!active_)
-        return;
-    bof_ = false;
-    if (current_ + 1 >= rows_) {
-        eof_ = true;
-        moveInternal(current_);
-        return;
-    }
-    eof_ = false;
-    moveInternal(current_ + 1);
-}
-
-void Query::prior()
-{
-    if (!active_)
-        return;
-    eof_ = false;
-    if (current_ <= 0) {
-        bof_ = true;
-        moveInternal(current_);
-        return;
-    }
-    bof_ = false;
-    moveInternal(current_ - 1);
-}
-
-bool Query::hasColumn(const QString& name) const
-{
-    return columnIndex_.contains(name.toUpper());
+    if (active_ && current_ + 1 < rows_)
+        ++current_;
 }
 
 const Query::Column& Query::column(const QString& name) const
@@ -889,7 +365,7 @@ QByteArray Query::asBytes(const QString& name) const
             ISC_QUAD id;
             std::memcpy(&id, p, sizeof id);
             QByteArray out;
-            ITransaction* tra = database_.defaultTransaction()->handle();
+            ITransaction* tra = database_.transaction();
             IAttachment* att = database_.attachment();
             database_.call([&] {
                 Status st;

@@ -2,7 +2,7 @@
 // translation of the engine's exceptions into db::Error with the engine's text.
 #pragma once
 
-#include "data/Database.h"
+#include "data/Connection.h"
 #include "data/FbEngine.h"
 
 #include <firebird/Interface.h>
@@ -18,23 +18,9 @@ struct Status {
 // or connection shut down).
 bool connectionBroken(Firebird::IStatus* status);
 
-// A server that cannot be reached, or whose connection broke, gives ConnectionLost (with no
-// explanation: the caller knows which database it was); every other failure Error.
-template <class F>
-auto guarded(F&& f) -> decltype(f())
-{
-    try {
-        return f();
-    } catch (const Firebird::FbException& e) {
-        if (connectionBroken(e.getStatus()))
-            throw ConnectionLost(exceptionText(e), {}, false);
-        throw Error(exceptionText(e));
-    }
-}
-
-class Database::CallScope {
+class Connection::CallScope {
 public:
-    explicit CallScope(Database& db) : db_(db) { db_.beginCall(); }
+    explicit CallScope(Connection& db) : db_(db) { db_.beginCall(); }
     ~CallScope() { end(); }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
@@ -48,13 +34,13 @@ public:
     }
 
 private:
-    Database& db_;
+    Connection& db_;
     bool ended_ = false;
     bool givenUp_ = false;
 };
 
 template <class F>
-auto Database::call(F&& f) -> decltype(f())
+auto Connection::call(F&& f) -> decltype(f())
 {
     CallScope scope(*this);
     try {

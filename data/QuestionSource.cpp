@@ -23,19 +23,13 @@ Question fromRow(const Query& q)
 }  // namespace
 
 QuestionSource::QuestionSource(const ConnectionSettings& settings)
-    : database_(settings),
-      transaction_(database_),
-      question_(database_),
-      picture_(database_),
-      list_(database_),
-      explanation_(database_)
+    : database_(settings), question_(database_), picture_(database_), list_(database_), explanation_(database_)
 {
-    database_.setDefaultTransaction(&transaction_);
     question_.setSql(sql::SqlPytanie);
     picture_.setSql(sql::SqlZdjecie);
 }
 
-// The queries go before the transaction and the connection they were prepared on.
+// The queries go before the connection they were prepared on.
 QuestionSource::~QuestionSource()
 {
     for (Query* q : {&question_, &picture_, &list_, &explanation_})

@@ -83,7 +83,6 @@ private:
     std::vector<Question> learningList(Query& q);
 
     Database database_;
-    Transaction transaction_;
     Query question_;  // prepared once, run for every question shown
     Query picture_;
     Query list_;

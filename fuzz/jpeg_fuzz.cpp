@@ -2,7 +2,7 @@
 // and painted. Whatever the bytes, the box shows a whole picture inside its bounds or nothing,
 // and only JpegError may come out.
 #include "data/Jpeg.h"
-#include "ui/Widgets.h"
+#include "ui/PictureBox.h"
 
 #include <QApplication>
 #include <QImage>

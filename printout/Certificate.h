@@ -45,11 +45,5 @@ QByteArray literal(const QString& text);
 // The date format of the certificate.
 QString dateText(const QDate& date);
 
-// A date as typed into the form or written in a class list: "7.5.2015", "07.05.2015", or
-// "7.5.15" with a two-digit year read as 1950..2049; '-' or '/' may stand for the dots; or
-// "2015-05-07". An invalid QDate when the text holds no such day.
-QDate parseDate(const QString& text);
-// The forms parseDate() takes, for a message that refuses a date.
-inline const char* const kDateForms = "dd.mm.rrrr, dd.mm.rr albo rrrr-mm-dd";
 
 }  // namespace cert

@@ -1,7 +1,7 @@
 #include "progress/ProgressStore.h"
 
 #include "data/Database.h"
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "exam/Rules.h"
 
 #include <QCoreApplication>
@@ -161,8 +161,6 @@ template <class F>
 auto readFile(const QString& file, F&& work) -> decltype(work(std::declval<db::Database&>()))
 {
     db::Database database(db::ConnectionSettings{file, kUser, QString(), QString()});
-    db::Transaction transaction(database);
-    database.setDefaultTransaction(&transaction);
     return work(database);
 }
 
@@ -204,7 +202,7 @@ void Store::ensureFile()
     const QString building = path_ + QStringLiteral(".%1.nowy").arg(QCoreApplication::applicationPid());
     QFile::remove(building);
     try {
-        db::DbWriter w(building, db::DbWriter::Mode::CreateDurable);
+        db::ReadWriteConnection w(building, db::ReadWriteConnection::Mode::CreateDurable);
         for (const char* statement : kSchema)
             w.execute(QString::fromLatin1(statement));
         w.finish(false);
@@ -252,7 +250,7 @@ auto Store::onFreshStoreIfBroken(F&& work) -> decltype(work())
 }
 
 template <class F>
-auto Store::write(F&& work) -> decltype(work(std::declval<db::DbWriter&>()))
+auto Store::write(F&& work) -> decltype(work(std::declval<db::ReadWriteConnection&>()))
 {
     prepareFolder();
     const StoreLock lock(path_);
@@ -263,7 +261,7 @@ auto Store::write(F&& work) -> decltype(work(std::declval<db::DbWriter&>()))
         readOnly_ = !writable(path_);
         if (readOnly_)
             throw db::Error(QStringLiteral("Plik jest tylko do odczytu."));
-        db::DbWriter w(path_, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(path_, db::ReadWriteConnection::Mode::Open);
         return work(w);
     });
 }
@@ -313,7 +311,7 @@ QByteArray utf8Within(const QString& text, int bytes)
 
 void Store::recordExam(const ExamRecord& record)
 {
-    write([&](db::DbWriter& w) {
+    write([&](db::ReadWriteConnection& w) {
         const bool named = !record.pupilName.isEmpty();
         if (named && w.selectInteger(QString::fromLatin1(kTakersExist)) == 0) {
             w.execute(QString::fromLatin1(kTakersTable));
@@ -345,7 +343,7 @@ void Store::recordExam(const ExamRecord& record)
 
 void Store::recordCheck(const CheckRecord& check)
 {
-    write([&](db::DbWriter& w) {
+    write([&](db::ReadWriteConnection& w) {
         w.execute(QStringLiteral("insert into odpowiedzi (odp_id, egz_id, nr, karta, pyt_id, udzielona, prawidlowa,"
                                  " dobrze, kiedy) values (next value for postepy_seq, null, null, ?, ?, ?, ?, ?, ?)"),
                   {db::Value::integer(exam::cardNumber(check.card)), db::Value::integer(check.pytId),
@@ -357,7 +355,7 @@ void Store::recordCheck(const CheckRecord& check)
 
 void Store::clear()
 {
-    write([&](db::DbWriter& w) {
+    write([&](db::ReadWriteConnection& w) {
         w.execute(QStringLiteral("delete from odpowiedzi"));
         w.execute(QStringLiteral("delete from egzaminy"));
         if (w.selectInteger(QString::fromLatin1(kTakersExist)) > 0)
@@ -375,7 +373,7 @@ const char* const kStartExists =
 
 // Stores made before the list of class results lack its table; lists made before results
 // carried their start lack that column.
-void ensureOutbox(db::DbWriter& w)
+void ensureOutbox(db::ReadWriteConnection& w)
 {
     if (w.selectInteger(QString::fromLatin1(kOutboxExists)) == 0) {
         w.execute(QString::fromLatin1(kOutboxTable));
@@ -400,7 +398,7 @@ QString utf8Text(const db::Query& q, const QString& column)
 
 void Store::queueResult(const ClassResult& r)
 {
-    write([&](db::DbWriter& w) {
+    write([&](db::ReadWriteConnection& w) {
         ensureOutbox(w);
         w.execute(QStringLiteral(
                       "insert into wyniki_do_wyslania (poz, wynik_id, uczen_id, klasa, uczen, karta, kiedy,"
@@ -471,7 +469,7 @@ std::vector<QueuedResult> Store::waitingResults()
 
 void Store::markSent(const QString& resultId)
 {
-    write([&](db::DbWriter& w) {
+    write([&](db::ReadWriteConnection& w) {
         ensureOutbox(w);
         w.execute(QStringLiteral("delete from wyniki_do_wyslania where wynik_id = ?"), {utf8(resultId)});
         w.commit();

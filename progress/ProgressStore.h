@@ -14,8 +14,7 @@
 
 namespace db {
 class Database;
-class Transaction;
-class DbWriter;
+class ReadWriteConnection;
 }  // namespace db
 
 namespace progress {
@@ -72,7 +71,7 @@ public:
 
 private:
     template <class F>
-    auto write(F&& work) -> decltype(work(std::declval<db::DbWriter&>()));
+    auto write(F&& work) -> decltype(work(std::declval<db::ReadWriteConnection&>()));
     template <class F>
     auto read(F&& work) -> decltype(work(std::declval<db::Database&>()));
     template <class F>

@@ -2,7 +2,7 @@
 
 #include "data/SmallFile.h"
 #include "data/Win1250.h"
-#include "printout/Certificate.h"
+#include "exam/Dates.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -262,10 +262,10 @@ ClassList readClassList(const QByteArray& csv)
                            "się za dwa")
                            .arg(QString::fromUtf8(l.what), quote(l.text))
                            .arg(l.bytes);
-        p.birthDate = cert::parseDate(cell(kBirthDate));
+        p.birthDate = exam::parseDate(cell(kBirthDate));
         if (!p.birthDate.isValid())
             why << QStringLiteral("data urodzenia %1 nie jest datą (%2)")
-                       .arg(quote(cell(kBirthDate)), QString::fromUtf8(cert::kDateForms));
+                       .arg(quote(cell(kBirthDate)), QString::fromUtf8(exam::kDateForms));
         if (const auto girl = girlFrom(cell(kSex)))
             p.girl = *girl;
         else

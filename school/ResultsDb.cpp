@@ -1,6 +1,6 @@
 #include "school/ResultsDb.h"
 
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "exam/Rules.h"
 
 #include <QRegularExpression>
@@ -426,14 +426,8 @@ db::ConnectionSettings withRole(db::ConnectionSettings login, const char* role)
 
 // A read-only connection for one statement; everything is released when it goes.
 struct Reader {
-    Reader(const db::ConnectionSettings& login, const QString& sql)
-        : database(login), transaction(database), q(database)
-    {
-        database.setDefaultTransaction(&transaction);
-        q.setSql({sql});
-    }
+    Reader(const db::ConnectionSettings& login, const QString& sql) : database(login), q(database) { q.setSql({sql}); }
     db::Database database;
-    db::Transaction transaction;
     db::Query q;
 };
 
@@ -465,12 +459,12 @@ std::vector<ListedPupil> readPupils(db::Query& q, bool whole)
     return out;
 }
 
-int versionIn(db::DbWriter& w)
+int versionIn(db::ReadWriteConnection& w)
 {
     return int(w.selectInteger(QStringLiteral("SELECT MAX(WERSJA) FROM WERSJA_SCHEMATU")));
 }
 
-void stepTo2(db::DbWriter& w, const SchemaSetup& setup)
+void stepTo2(db::ReadWriteConnection& w, const SchemaSetup& setup)
 {
     for (const char* statement : kStepTo2) {
         QString sql = QString::fromUtf8(statement);
@@ -487,7 +481,7 @@ void stepTo2(db::DbWriter& w, const SchemaSetup& setup)
 
 // A table made in a transaction takes rows only after it is committed: the pass rule goes in
 // next. Should that fail, the default rule holds until the teacher sets one.
-void afterStepTo2(db::DbWriter& w, const SchemaSetup& setup)
+void afterStepTo2(db::ReadWriteConnection& w, const SchemaSetup& setup)
 {
     w.execute(QStringLiteral("INSERT INTO ZASADY (DOPUSZCZALNE) SELECT ? FROM RDB$DATABASE"
                              " WHERE NOT EXISTS (SELECT 1 FROM ZASADY)"),
@@ -498,8 +492,8 @@ void afterStepTo2(db::DbWriter& w, const SchemaSetup& setup)
 // fills in what its new tables start with. A later version adds its step here.
 struct SchemaStep {
     int from;
-    void (*run)(db::DbWriter&, const SchemaSetup&);
-    void (*after)(db::DbWriter&, const SchemaSetup&);
+    void (*run)(db::ReadWriteConnection&, const SchemaSetup&);
+    void (*after)(db::ReadWriteConnection&, const SchemaSetup&);
 };
 const SchemaStep kSteps[] = {
     {1, stepTo2, afterStepTo2},
@@ -511,7 +505,7 @@ int upgradeTo(const db::ConnectionSettings& login, const SchemaSetup& setup, int
     for (const SchemaStep& step : kSteps) {
         if (step.from >= target)
             break;
-        db::DbWriter w(login, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(login, db::ReadWriteConnection::Mode::Open);
         const int now = versionIn(w);
         if (!found)
             found = now;
@@ -525,7 +519,7 @@ int upgradeTo(const db::ConnectionSettings& login, const SchemaSetup& setup, int
         w.finish(/*markReadOnly*/ false);
     }
     if (!found) {
-        db::DbWriter w(login, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(login, db::ReadWriteConnection::Mode::Open);
         found = versionIn(w);
     }
     return found;
@@ -600,7 +594,7 @@ void createResultsDatabase(const db::ConnectionSettings& admin, const QString& p
                                            "na początku litera).")
                                 .arg(user));
     {
-        db::DbWriter w(admin, db::DbWriter::Mode::CreateDurable);
+        db::ReadWriteConnection w(admin, db::ReadWriteConnection::Mode::CreateDurable);
         for (const char* statement : kSchema) {
             w.execute(QString::fromUtf8(statement));
             w.commit();  // data definitions take effect when committed
@@ -622,7 +616,7 @@ int upgradeResultsDatabase(const db::ConnectionSettings& login, const SchemaSetu
 
 void loadAnswerKeys(const db::ConnectionSettings& login, const std::vector<AnswerKey>& keys)
 {
-    db::DbWriter w(login, db::DbWriter::Mode::Open);
+    db::ReadWriteConnection w(login, db::ReadWriteConnection::Mode::Open);
     w.execute(QStringLiteral("DELETE FROM KLUCZE"));
     for (const AnswerKey& k : keys)
         w.execute(QStringLiteral("INSERT INTO KLUCZE (PYT_ID, KARTA, OK_A, OK_B, OK_C) VALUES (?, ?, ?, ?, ?)"),
@@ -650,13 +644,13 @@ PupilLink::PupilLink(db::ConnectionSettings login) : login_(withRole(std::move(l
 
 ServerVerdict PupilLink::record(const ClassResult& r)
 {
-    std::optional<db::DbWriter> connected;
+    std::optional<db::ReadWriteConnection> connected;
     try {
-        connected.emplace(login_, db::DbWriter::Mode::Open);
+        connected.emplace(login_, db::ReadWriteConnection::Mode::Open);
     } catch (const db::Error& e) {
         throw NotReached(e.text());
     }
-    db::DbWriter& w = *connected;
+    db::ReadWriteConnection& w = *connected;
     try {
         // A result kept by an older version has no start: it is sent as one of no length.
         const auto row =
@@ -762,7 +756,7 @@ std::vector<ListedPupil> TeacherLink::pupils(const QString& className)
 
 void TeacherLink::replaceClassList(const QString& className, const std::vector<Pupil>& pupils)
 {
-    db::DbWriter w(login_, db::DbWriter::Mode::Open);
+    db::ReadWriteConnection w(login_, db::ReadWriteConnection::Mode::Open);
     w.execute(QStringLiteral("DELETE FROM UCZNIOWIE WHERE KLASA = ?"), {utf8(className)});
     for (const Pupil& p : pupils)
         w.execute(QStringLiteral("INSERT INTO UCZNIOWIE (KLASA, IMIE, NAZWISKO, DATA_UR, ADRES, DZIEWCZYNKA)"
@@ -835,7 +829,7 @@ int TeacherLink::allowedErrors()
 
 void TeacherLink::setAllowedErrors(int errors)
 {
-    db::DbWriter w(login_, db::DbWriter::Mode::Open);
+    db::ReadWriteConnection w(login_, db::ReadWriteConnection::Mode::Open);
     w.execute(QStringLiteral("MERGE INTO ZASADY USING RDB$DATABASE ON 1 = 1 WHEN MATCHED THEN UPDATE SET"
                              " DOPUSZCZALNE = ? WHEN NOT MATCHED THEN INSERT (DOPUSZCZALNE) VALUES (?)"),
               {db::Value::integer(errors), db::Value::integer(errors)});
@@ -860,7 +854,7 @@ std::vector<OpenExam> TeacherLink::exams(const QString& className)
 
 int TeacherLink::openExam(const QString& className, std::optional<exam::Card> card, int minutes)
 {
-    db::DbWriter w(login_, db::DbWriter::Mode::Open);
+    db::ReadWriteConnection w(login_, db::ReadWriteConnection::Mode::Open);
     const auto row =
         w.selectIntegers(QStringLiteral("EXECUTE PROCEDURE OTWORZ_EGZAMIN (?, ?, ?)"),
                          {utf8(className), card ? db::Value::integer(exam::cardNumber(*card)) : db::Value::null(),
@@ -872,21 +866,21 @@ int TeacherLink::openExam(const QString& className, std::optional<exam::Card> ca
 
 void TeacherLink::closeExam(int examId)
 {
-    db::DbWriter w(login_, db::DbWriter::Mode::Open);
+    db::ReadWriteConnection w(login_, db::ReadWriteConnection::Mode::Open);
     w.execute(QStringLiteral("EXECUTE PROCEDURE ZAMKNIJ_EGZAMIN (?)"), {db::Value::integer(examId)});
     w.finish(/*markReadOnly*/ false);
 }
 
 void TeacherLink::voidResult(const QString& resultId, const QString& reason)
 {
-    db::DbWriter w(login_, db::DbWriter::Mode::Open);
+    db::ReadWriteConnection w(login_, db::ReadWriteConnection::Mode::Open);
     w.execute(QStringLiteral("EXECUTE PROCEDURE UNIEWAZNIJ_WYNIK (?, ?)"), {utf8(resultId), utf8(reason)});
     w.finish(/*markReadOnly*/ false);
 }
 
 void TeacherLink::deleteClass(const QString& className, int results)
 {
-    db::DbWriter w(login_, db::DbWriter::Mode::Open);
+    db::ReadWriteConnection w(login_, db::ReadWriteConnection::Mode::Open);
     w.execute(QStringLiteral("EXECUTE PROCEDURE USUN_KLASE (?, ?)"), {utf8(className), db::Value::integer(results)});
     w.finish(/*markReadOnly*/ false);
 }

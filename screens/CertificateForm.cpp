@@ -3,12 +3,15 @@
 #include "data/Settings.h"
 #include "data/SmallFile.h"
 #include "data/Win1250.h"
+#include "exam/Dates.h"
 #include "printout/Archive.h"
 #include "printout/Printing.h"
 #include "printout/RtfReader.h"
 #include "screens/FormLook.h"
+#include "ui/Accessibility.h"
 #include "ui/Art.h"
 #include "ui/ErrorReport.h"
+#include "ui/FixedLabel.h"
 #include "ui/Platform.h"
 
 #include <QFile>
@@ -136,7 +139,7 @@ void TDateField::setDate(const QDate& date)
 
 QDate TDateField::entered() const
 {
-    return cert::parseDate(text());
+    return exam::parseDate(text());
 }
 
 QDate TDateField::date() const

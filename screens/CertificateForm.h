@@ -6,7 +6,7 @@
 #include "printout/Certificate.h"
 #include "screens/Context.h"
 #include "ui/Form.h"
-#include "ui/Widgets.h"
+#include "ui/PictureButton.h"
 
 #include <QLineEdit>
 

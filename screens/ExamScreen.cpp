@@ -4,6 +4,7 @@
 #include "data/Settings.h"
 #include "screens/ResultsScreen.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 

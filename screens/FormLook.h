@@ -2,7 +2,7 @@
 // desktop's blue field, yellow captions, lime entries, bold sans-serif text.
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/Drawing.h"
 
 #include <QColor>
 #include <QFont>

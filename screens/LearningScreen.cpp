@@ -3,6 +3,7 @@
 #include "exam/Rules.h"
 #include "screens/ProgressLog.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 
 #include <QComboBox>

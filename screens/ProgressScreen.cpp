@@ -5,7 +5,9 @@
 #include "school/PolishOrder.h"
 #include "screens/ProgressLog.h"
 #include "screens/TeacherScreen.h"
+#include "ui/Accessibility.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 

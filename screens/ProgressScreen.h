@@ -6,8 +6,10 @@
 
 #include "screens/Context.h"
 #include "ui/Charts.h"
+#include "ui/FixedLabel.h"
 #include "ui/Form.h"
-#include "ui/Widgets.h"
+#include "ui/PictureBox.h"
+#include "ui/PictureButton.h"
 
 #include <QHash>
 

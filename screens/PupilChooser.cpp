@@ -2,6 +2,7 @@
 
 #include "school/PolishOrder.h"
 #include "screens/FormLook.h"
+#include "ui/Accessibility.h"
 #include "ui/ErrorReport.h"
 #include "ui/WordButton.h"
 

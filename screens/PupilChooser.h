@@ -9,8 +9,9 @@
 
 #include "school/ClassResult.h"
 #include "school/ResultsDb.h"
+#include "ui/FixedLabel.h"
 #include "ui/Form.h"
-#include "ui/Widgets.h"
+#include "ui/PictureButton.h"
 
 #include <QStringList>
 

@@ -6,7 +6,9 @@
 #include "screens/CertificateForm.h"
 #include "screens/ProgressLog.h"
 #include "screens/ReviewScreen.h"
+#include "ui/Accessibility.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/PictureFile.h"
 #include "ui/Platform.h"
@@ -30,13 +32,9 @@ const QColor kYellow(255, 255, 0);
 template <class Create>
 void PokazNaWierzchu(Create create)
 {
-    const QPoint pointer = ui::platform().cursorPos();
-    std::unique_ptr<ui::Form> frm = create();
-    if (!frm)
-        return;
+    const ui::PointerPutBack pointer(ui::PointerPutBack::When::UnlessFailed);
+    const std::unique_ptr<ui::Form> frm = create();
     ui::platform().showModal(*frm);
-    frm.reset();
-    ui::platform().setCursorPos(pointer);
 }
 
 ui::FixedLabel* label(QWidget* parent, QRect r, int px, bool bold, const QColor& colour, const QString& text = {},

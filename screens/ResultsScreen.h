@@ -8,8 +8,10 @@
 #include "school/ClassResult.h"
 #include "school/Outbox.h"
 #include "screens/Context.h"
+#include "ui/FixedLabel.h"
 #include "ui/Form.h"
-#include "ui/Widgets.h"
+#include "ui/PictureBox.h"
+#include "ui/PictureButton.h"
 
 #include <QLabel>
 

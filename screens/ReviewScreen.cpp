@@ -3,6 +3,7 @@
 #include "data/QuestionSource.h"
 #include "exam/Rules.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "data/QuestionSource.h"
 #include "ui/ExplanationPanel.h"
-#include "ui/Widgets.h"
+#include "ui/PictureButton.h"
 
 namespace screens {
 

@@ -74,8 +74,6 @@ protected:
         school::createResultsDatabase(owner, QStringLiteral("UCZEN"), QStringLiteral("NAUCZYCIEL"));
         {
             db::Database bank({shippedBank(), QStringLiteral("sysdba"), {}});
-            db::Transaction transaction(bank);
-            bank.setDefaultTransaction(&transaction);
             school::loadAnswerKeys(owner, school::readAnswerKeys(bank));
         }
         const QDateTime now = QDateTime::currentDateTime();

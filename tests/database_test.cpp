@@ -99,66 +99,6 @@ TEST_F(StatementsTest, LearningGroupsAndGroupByNameWithApostrophe)
     EXPECT_EQ(q.rowCount(), 0);
 }
 
-TEST_F(StatementsTest, PictureFollowsTheQuestionAsDetail)
-{
-    TestRun run(bank.path());
-    db::Query pytanie(run.database()), zdjecie(run.database());
-    pytanie.setSql(sql::SqlWszystkiePytania);
-    zdjecie.setSql(sql::SqlZdjecie);
-    zdjecie.setMaster(&pytanie);
-    QList<int> seenByHandler;
-    pytanie.setAfterScroll([&] { seenByHandler << zdjecie.rowCount(); });
-    pytanie.open();
-    zdjecie.open();
-    struct Case {
-        int recNo;
-        int rows;
-    } cases[] = {{5, 1} /*pyt 30, picture 7*/, {6, 0} /*missing row*/, {1, 0} /*picture id 0*/, {5, 1}};
-    for (const Case& c : cases) {
-        pytanie.moveTo(c.recNo);
-        EXPECT_EQ(zdjecie.rowCount(), c.rows) << "row " << c.recNo;
-        // The detail is re-run before the master's after-move handler sees it.
-        EXPECT_EQ(seenByHandler.last(), c.rows);
-    }
-    EXPECT_EQ(db::decodeJpeg(zdjecie.asBytes("DANE")).size(), QSize(64, 48));
-}
-
-// A picture statement that fails for a question without a picture (0 / 0) stands for one that
-// fails once: the move reports it, the master's handler still sees the row moved to, and the next
-// move runs the detail again. A detail the caller has closed stays closed.
-TEST_F(StatementsTest, ADetailWhoseRunFailedRunsAgainAtTheNextMove)
-{
-    TestRun run(bank.path());
-    db::Query pytanie(run.database()), zdjecie(run.database());
-    pytanie.setSql(sql::SqlWszystkiePytania);
-    zdjecie.setSql(
-        {"select zdjecie_id, dane from zdjecia where zdjecie_id = :zdjecie_id * (:zdjecie_id / :zdjecie_id)"});
-    zdjecie.setMaster(&pytanie);
-    QList<int> seenByHandler;
-    pytanie.setAfterScroll([&] { seenByHandler << pytanie.asInteger("pyt_id"); });
-    pytanie.open();
-    EXPECT_THROW(zdjecie.open(), db::Error);  // row 1: question 10, picture 0
-    const struct {
-        int recNo;
-        int pytId;
-        bool fails;
-        int rows;
-    } cases[] = {{5, 30, false, 1}, {1, 10, true, 0}, {6, 31, false, 0}, {1, 10, true, 0}, {5, 30, false, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.recNo);
-        if (c.fails)
-            EXPECT_THROW(pytanie.moveTo(c.recNo), db::Error);
-        else
-            EXPECT_NO_THROW(pytanie.moveTo(c.recNo));
-        EXPECT_EQ(seenByHandler.last(), c.pytId);
-        EXPECT_EQ(zdjecie.rowCount(), c.rows);
-    }
-    zdjecie.close();
-    pytanie.moveTo(6);
-    pytanie.moveTo(5);
-    EXPECT_FALSE(zdjecie.active());
-}
-
 // run() replaces the statement lines and fetches every row, so the count is exact at once;
 // parameters set before it stay. A statement that fails, here at the last row, leaves the query
 // closed: none of the rows fetched before, nor the last run's.
@@ -202,15 +142,17 @@ TEST_F(StatementsTest, MovesAndCounts)
     q.open();
     EXPECT_TRUE(run.database().connected());
     EXPECT_EQ(q.rowCount(), 7);
-    EXPECT_EQ(q.recNo(), 1);
-    q.last();
+    EXPECT_EQ(q.asInteger("pyt_id"), 10);  // the first row is the current one
+    q.next();
+    EXPECT_EQ(q.asInteger("pyt_id"), 11);
+    // Moves by row number are clamped to the rows there are; past the last row, it stays.
+    q.moveTo(99);
     EXPECT_EQ(q.asInteger("pyt_id"), 40);
     q.next();
-    EXPECT_TRUE(q.eof());
     EXPECT_EQ(q.asInteger("pyt_id"), 40);
-    q.prior();
+    q.moveTo(6);
     EXPECT_EQ(q.asInteger("pyt_id"), 31);
-    q.first();
+    q.moveTo(0);
     EXPECT_EQ(q.asInteger("pyt_id"), 10);
     EXPECT_THROW(q.asInteger("no_such_column"), db::Error);
     q.close();
@@ -379,8 +321,6 @@ void PrintTo(const Held& h, std::ostream* os)
 Held heldBy(const QString& path, int attachmentId)
 {
     db::Database look(db::ConnectionSettings{path, "sysdba", "x"});
-    db::Transaction t(look);
-    look.setDefaultTransaction(&t);
     db::Query q(look);
     q.setParam("att", attachmentId);
     auto count = [&](const char* table) {
@@ -430,10 +370,10 @@ TEST_F(StatementsTest, NothingIsLeftOpenOnTheEngine)
 TEST(DatabaseTexts, NullIntegersAndPolishLettersInBothColumnKinds)
 {
     const QString polish = QStringLiteral("Zażółć gęślą jaźń – „ZAŻÓŁĆ GĘŚLĄ JAŹŃ”");
-    for (db::TextColumns kind : {db::TextColumns::None, db::TextColumns::Win1250}) {
+    for (bank::TextColumns kind : {bank::TextColumns::None, bank::TextColumns::Win1250}) {
         TempBank bank(kind);
         bank.group(1, polish, std::nullopt);
-        db::QuestionRow q;
+        bank::QuestionRow q;
         q.pytId = 5;
         q.grId = 1;
         q.tresc = polish;

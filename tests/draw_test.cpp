@@ -45,7 +45,7 @@ void Questions(TempBank& bank, const QList<int>& ids, const QString& kat, std::o
 // A question with no correct answer: all three flags 0, or with `nulls` all NULL.
 void Unanswerable(TempBank& bank, int id, const QString& kat, int grId, bool nulls = false)
 {
-    db::QuestionRow q;
+    bank::QuestionRow q;
     q.pytId = id;
     q.kat = kat;
     q.grId = grId;
@@ -437,7 +437,7 @@ TEST_F(DrawTest, CorrectLettersFollowTheCard)
     bank.group(2, "Reszta", 15 - n);
     bank.group(3, "Motorower", 0, 1);
     for (int i = 0; i < n; ++i) {
-        db::QuestionRow q;
+        bank::QuestionRow q;
         q.pytId = 100 + i;
         q.grId = 1;
         q.okA = cases[i].a, q.okB = cases[i].b, q.okC = cases[i].c;

@@ -253,8 +253,9 @@ TEST_F(ExplanationTest, ReviewShowsItForEveryExplainedQuestion)
     EXPECT_EQ(text->text(QAccessible::Name), kLong) << "read as written, not line by line";
     EXPECT_EQ(QAccessible::queryAccessibleInterface(why.pnlWyjasnienie->lblPodstawa)->text(QAccessible::Name),
               QStringLiteral("Podstawa prawna: PoRD art. 1"));
+    // A screen reader's press is Qt's: the button shows pressed for a moment, then clicks.
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_FALSE(why.isOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !why.isOpen(); }));
     clickAt(frm, kFinish);
     EXPECT_TRUE(frm.isClosed());
 }

@@ -2,7 +2,7 @@
 // replayed on every test run: each once crashed or misled its target, or was made to.
 #include "data/Jpeg.h"
 #include "support/Fixture.h"
-#include "ui/Widgets.h"
+#include "ui/PictureBox.h"
 
 #include <QDir>
 #include <QFile>

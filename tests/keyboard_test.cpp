@@ -373,8 +373,9 @@ TEST_F(KeyboardTest, ScreenReadersReadTheQuestionAnswersMarksAndTime)
     QAccessibleInterface* next = iface(frm->panel->imgNastepny);
     EXPECT_EQ(next->role(), QAccessible::Button);
     EXPECT_EQ(next->text(QAccessible::Name), QStringLiteral("Następne pytanie"));
+    // A screen reader's press is Qt's: the button shows pressed for a moment, then clicks.
     next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(frm->NrPytania, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frm->NrPytania == 2; }));
 
     EXPECT_EQ(iface(frm->panel->lblPytanie)->text(QAccessible::Name), frm->panel->lblPytanie->text());
     EXPECT_FALSE(frm->panel->lblPytanie->text().isEmpty());

@@ -52,7 +52,7 @@ protected:
         bank->question(1, "R", 1, "A", 1, /*picture*/ 1);
         bank->question(2, "R", 1, "AC");
         bank->question(3, "R", 1, "B", 1, /*picture*/ 99);
-        db::QuestionRow q4;
+        bank::QuestionRow q4;
         q4.pytId = 4;
         q4.pytNr = 100;
         q4.grId = 2;
@@ -61,7 +61,7 @@ protected:
         bank->writer().addQuestion(q4);
         bank->question(5, "M", 3, "AC", 1, /*picture*/ 5);
         bank->question(6, "M", 3, "BC");
-        db::QuestionRow q7;
+        bank::QuestionRow q7;
         q7.pytId = 7;
         q7.kat = QStringLiteral("M");
         q7.grId = 3;

@@ -3,7 +3,7 @@
 // that forgets only what the database took (or told a practice exam) and stops when it cannot
 // reach it, and a finished exam kept before it is sent.
 #include "school/Outbox.h"
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "exam/Exam.h"
 #include "progress/History.h"
 #include "progress/ProgressStore.h"
@@ -120,7 +120,7 @@ TEST_F(OutboxTest, AStoreFromBeforeTheListGetsIt)
     const QString path = dir.filePath("stary/postepy.fdb");
     ASSERT_TRUE(QDir().mkpath(dir.filePath("stary")));
     {
-        db::DbWriter w(path, db::DbWriter::Mode::CreateDurable);
+        db::ReadWriteConnection w(path, db::ReadWriteConnection::Mode::CreateDurable);
         for (const char* sql : {
                  "CREATE SEQUENCE postepy_seq",
                  "CREATE TABLE egzaminy (egz_id BIGINT NOT NULL PRIMARY KEY, kiedy TIMESTAMP NOT NULL,"
@@ -160,7 +160,7 @@ TEST_F(OutboxTest, AListFromBeforeResultsHadAStartGetsTheColumn)
     ASSERT_TRUE(QDir().mkpath(dir.filePath("starsza")));
     const school::ClassResult waiting = result(QStringLiteral("Nowak Jan"), 1, 5);
     {
-        db::DbWriter w(path, db::DbWriter::Mode::CreateDurable);
+        db::ReadWriteConnection w(path, db::ReadWriteConnection::Mode::CreateDurable);
         w.execute(QStringLiteral("CREATE SEQUENCE postepy_seq"));
         w.execute(QStringLiteral(
             "CREATE TABLE wyniki_do_wyslania (poz BIGINT NOT NULL PRIMARY KEY,"

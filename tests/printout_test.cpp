@@ -4,6 +4,7 @@
 #include "data/Settings.h"
 #include "data/Win1250.h"
 #include "exam/Exam.h"
+#include "exam/Dates.h"
 #include "printout/Archive.h"
 #include "printout/Certificate.h"
 #include "printout/RtfReader.h"
@@ -257,7 +258,7 @@ TEST(Certificate, DatesAsTyped)
         {"2015.05.07", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(cert::parseDate(QString::fromLatin1(c.in)).toString(Qt::ISODate), c.date.toString(Qt::ISODate))
+        EXPECT_EQ(exam::parseDate(QString::fromLatin1(c.in)).toString(Qt::ISODate), c.date.toString(Qt::ISODate))
             << '"' << c.in << '"';
 }
 

@@ -3,7 +3,7 @@
 // processes recording at once lose nothing, an unwritable home costs one message and nothing
 // else, statistics by category, and the CSV for a teacher.
 #include "app/Run.h"
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "data/Settings.h"
 #include "exam/Exam.h"
 #include "progress/History.h"
@@ -208,7 +208,7 @@ TEST_F(ProgressTest, MistakesSelectActiveBankQuestionsByNumber)
     TempBank bank;
     bank.group(1, QStringLiteral("Znaki"), 3);
     for (int id = 1; id <= 2000; ++id) {
-        db::QuestionRow q;
+        bank::QuestionRow q;
         q.pytId = id;
         q.pytNr = 3000 - id;  // numbers run the other way round
         q.grId = 1;
@@ -566,7 +566,7 @@ TEST_F(ProgressTest, WhoSatEachExamIsKeptAndAStoreFromBeforeReadsAsBefore)
         before.recordExam(exam(t, {}, {}, 0));
     }
     {
-        db::DbWriter w(path, db::DbWriter::Mode::Open);  // as the store was made before
+        db::ReadWriteConnection w(path, db::ReadWriteConnection::Mode::Open);  // as the store was made before
         w.execute(QStringLiteral("DROP TABLE egzaminy_uczniowie"));
         w.finish(false);
     }

@@ -27,7 +27,7 @@ public:
     {
         bank = new TempBank;
         bank->group(1, QStringLiteral("Prędkość"), 1, 0);
-        db::QuestionRow q;
+        bank::QuestionRow q;
         q.pytId = 101;
         q.tresc = QStringLiteral("Co oznacza znak D-1?");
         q.odpA = QStringLiteral("Koniec drogi z pierwszeństwem");

@@ -2,7 +2,7 @@
 // the database's own scoring (and its refusal of what cannot be a real exam), results taken only
 // inside an exam the teacher opened, voids and deletions kept in a log, a database of version 1
 // upgraded in place, and texts that Windows-1250 cannot hold.
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "exam/Rules.h"
 #include "school/AnswerKeys.h"
 #include "school/ResultsDb.h"
@@ -239,7 +239,7 @@ TEST_F(ResultsDbTest, TheTeacherOpensAndClosesExamsAndSetsThePassRule)
     // Closed early, an hour ago in an exam of two: what finished before the close counts, what
     // finished after it is practice, though the exam's planned end is still ahead.
     {
-        db::DbWriter w(admin(), db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(admin(), db::ReadWriteConnection::Mode::Open);
         w.execute(QStringLiteral("UPDATE OTWARTE_EGZAMINY SET OTWARTY_OD = DATEADD(-90 MINUTE TO OTWARTY_OD),"
                                  " ZAMKNIETY = DATEADD(-60 MINUTE TO ZAMKNIETY) WHERE EGZAMIN_KLASY_ID = ?"),
                   {db::Value::integer(id)});
@@ -256,7 +256,7 @@ TEST_F(ResultsDbTest, TheTeacherOpensAndClosesExamsAndSetsThePassRule)
     // four minutes slow: its own times lie in the exam's, the database's clock says otherwise.
     const int closedNow = t.openExam(QStringLiteral("6d"), std::nullopt, 45);
     {
-        db::DbWriter w(admin(), db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(admin(), db::ReadWriteConnection::Mode::Open);
         w.execute(QStringLiteral("UPDATE OTWARTE_EGZAMINY SET OTWARTY_OD = DATEADD(-40 MINUTE TO OTWARTY_OD),"
                                  " ZAMKNIETY = DATEADD(-2 MINUTE TO CURRENT_TIMESTAMP) WHERE EGZAMIN_KLASY_ID = ?"),
                   {db::Value::integer(closedNow)});
@@ -269,7 +269,7 @@ TEST_F(ResultsDbTest, TheTeacherOpensAndClosesExamsAndSetsThePassRule)
     // Clicked through in seconds, begun after a close half a minute ago: it ends within the
     // sending's delay of the close, and is still practice.
     {
-        db::DbWriter w(admin(), db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(admin(), db::ReadWriteConnection::Mode::Open);
         w.execute(QStringLiteral("UPDATE OTWARTE_EGZAMINY SET ZAMKNIETY = DATEADD(-30 SECOND TO CURRENT_TIMESTAMP)"
                                  " WHERE EGZAMIN_KLASY_ID = ?"),
                   {db::Value::integer(closedNow)});
@@ -338,7 +338,7 @@ TEST_F(ResultsDbTest, VoidsAndDeletionsAreKeptInALogNobodyButTheAdministratorCha
           "ALTER PROCEDURE USUN_KLASE (KLASA VARCHAR(40), WYNIKOW INTEGER) AS BEGIN END",
           "CREATE TRIGGER T1 FOR DZIENNIK_ZMIAN BEFORE INSERT AS BEGIN END", "DROP TRIGGER DZIENNIK_NIENARUSZALNY"}) {
         SCOPED_TRACE(sql);
-        db::DbWriter w(teacherRole, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(teacherRole, db::ReadWriteConnection::Mode::Open);
         EXPECT_THROW(
             {
                 w.execute(QString::fromLatin1(sql));
@@ -376,7 +376,7 @@ TEST_F(ResultsDbTest, ThePupilRoleCanNeitherReadNorChangeAnything)
     };
     for (const char* sql : refused) {
         SCOPED_TRACE(sql);
-        db::DbWriter w(pupilRole, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(pupilRole, db::ReadWriteConnection::Mode::Open);
         try {
             if (QByteArray(sql).startsWith("SELECT"))
                 w.selectInteger(QString::fromLatin1(sql));
@@ -399,8 +399,6 @@ TEST_F(ResultsDbTest, TheDatabaseScoresTheShippedBankAsTheProgramDoes)
     std::vector<school::AnswerKey> keys;
     {
         db::Database bank({shippedBank(), QStringLiteral("sysdba"), {}});
-        db::Transaction transaction(bank);
-        bank.setDefaultTransaction(&transaction);
         keys = school::readAnswerKeys(bank);
     }
     ASSERT_GT(keys.size(), 100u);
@@ -473,7 +471,7 @@ TEST_F(ResultsDbTest, AVersionOneDatabaseIsUpgradedInPlace)
         // What version 1's program sent: its own count and verdict.
         db::ConnectionSettings pupilRole{
             owner.location, QStringLiteral("UCZEN"), {}, QLatin1String(school::kPupilRole)};
-        db::DbWriter w(pupilRole, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(pupilRole, db::ReadWriteConnection::Mode::Open);
         w.execute(QStringLiteral("EXECUTE PROCEDURE ZAPISZ_EGZAMIN ('%1', NULL, '4a', 'Nowak Jan', 0,"
                                  " '2026-12-01 10:00:00', 15, 1, 1, 2, '101:A:A', '1.0.0', 'pracownia-01')")
                       .arg(school::newResultId()));
@@ -481,14 +479,14 @@ TEST_F(ResultsDbTest, AVersionOneDatabaseIsUpgradedInPlace)
     }
     {
         // A step that cannot finish: the table it makes is there already.
-        db::DbWriter w(owner, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(owner, db::ReadWriteConnection::Mode::Open);
         w.execute(QStringLiteral("CREATE TABLE KLUCZE (X INTEGER)"));
         w.finish(false);
     }
     EXPECT_THROW(school::upgradeResultsDatabase(owner), db::Error);
     EXPECT_EQ(t.schemaVersion(), 1);
     {
-        db::DbWriter w(owner, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(owner, db::ReadWriteConnection::Mode::Open);
         w.execute(QStringLiteral("DROP TABLE KLUCZE"));
         w.finish(false);
     }
@@ -521,7 +519,7 @@ TEST_F(ResultsDbTest, AVersionOneDatabaseIsUpgradedInPlace)
 
     // A later step as it might come: new objects and a changed table, on the teacher's login.
     {
-        db::DbWriter w(teacherRole, db::DbWriter::Mode::Open);
+        db::ReadWriteConnection w(teacherRole, db::ReadWriteConnection::Mode::Open);
         for (const char* sql : {
                  "CREATE TABLE EGZAMINY_PRAKTYCZNE (EGZAMIN_ID CHAR(32) NOT NULL PRIMARY KEY, ZALICZONY SMALLINT)",
                  "ALTER TABLE EGZAMINY ADD PRAKTYKA SMALLINT",

@@ -6,7 +6,7 @@
 // recorded, once; results on their way when the server is killed all arrive, once, after the
 // retry; an older database is upgraded at the teacher's login with the administrator's password.
 #include "data/Database.h"
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "progress/ProgressStore.h"
 #include "school/Outbox.h"
 #include "school/ResultsDb.h"
@@ -191,8 +191,6 @@ TEST_F(ResultsServerTest, ThePupilLoginMayOnlyRecordAndReadClassNames)
     std::vector<Table> tables;
     {
         db::Database database(pupil());
-        db::Transaction transaction(database);
-        database.setDefaultTransaction(&transaction);
         db::Query q(database);
         q.setSql({QStringLiteral("select trim(r.rdb$relation_name) as t, (select first 1 trim(f.rdb$field_name)"),
                   QStringLiteral("from rdb$relation_fields f where f.rdb$relation_name = r.rdb$relation_name"),
@@ -218,7 +216,7 @@ TEST_F(ResultsServerTest, ThePupilLoginMayOnlyRecordAndReadClassNames)
                                        QStringLiteral("UPDATE %1 SET %2 = %2").arg(t.name, t.column),
                                        QStringLiteral("DELETE FROM %1").arg(t.name)}) {
                 SCOPED_TRACE((withRole ? "with the role: " : "without the role: ") + sql.toStdString());
-                db::DbWriter w(login, db::DbWriter::Mode::Open);
+                db::ReadWriteConnection w(login, db::ReadWriteConnection::Mode::Open);
                 try {
                     if (sql.startsWith(QStringLiteral("SELECT")))
                         w.selectInteger(sql);
@@ -330,6 +328,32 @@ TEST_F(ResultsServerTest, SendingGivesUpOnASilentServer)
 
     EXPECT_THAT(school::sendWaiting(store, link).sent, ElementsAre(r.id));
     EXPECT_THAT(ids(school::TeacherLink(teacher()).results(QStringLiteral("4d"))), ElementsAre(r.id));
+}
+
+// A connection that writes to the server when the server falls silent after the login (a cable
+// pulled mid-way): the statement is given up while the server is still silent, as the bank's
+// reader gives its statements up, and the connection is gone.
+TEST_F(ResultsServerTest, AWriteGivesUpWhenTheServerFallsSilentAfterTheLogin)
+{
+    db::ConnectionSettings login = teacher();
+    login.role = QLatin1String(school::kTeacherRole);
+    db::ReadWriteConnection w(login, db::ReadWriteConnection::Mode::Open);
+    EXPECT_EQ(w.selectInteger(QStringLiteral("SELECT MAX(WERSJA) FROM WERSJA_SCHEMATU")), school::kSchemaVersion);
+
+    server->freeze(std::chrono::seconds(120));
+    bool gaveUp = false;
+    try {
+        w.execute(QStringLiteral("DELETE FROM UCZNIOWIE WHERE KLASA = ?"), {db::Value::text(QStringLiteral("4z"))});
+        w.commit();
+        ADD_FAILURE() << "the server answered";
+    } catch (const db::ConnectionLost& e) {
+        gaveUp = e.noAnswer();
+    }
+    const bool silent = server->frozen();
+    server->thaw();
+    EXPECT_TRUE(gaveUp);
+    EXPECT_TRUE(silent) << "the write waited until the server answered again";
+    EXPECT_FALSE(w.connected());
 }
 
 // The teacher's screen logs in with the password typed, which the server checks: a wrong one

@@ -222,6 +222,31 @@ TEST_F(ServerTest, TheNextStatementAfterALostConnectionOpensANewOne)
     EXPECT_TRUE(testPlatform().messages.isEmpty());
 }
 
+// An explanation asked for while the server cannot be reached fails like any other statement
+// then; once the server is back, explanations are read again (the bank is not taken for one
+// without them for the rest of the run).
+TEST_F(ServerTest, ExplanationsComeBackWithTheServer)
+{
+    TempBank why;
+    why.group(1, QStringLiteral("Znaki"), 1);
+    why.question(1, "R", 1);
+    why.writer().createExplanations();
+    why.writer().addExplanation(1, QStringLiteral("Pieszy na przejściu ma pierwszeństwo."));
+    why.finish();
+    TestRun whyRun(db::ConnectionSettings{server->location(why.path()), QStringLiteral("SYSDBA"), server->password()});
+    db::QuestionSource& source = whyRun->questions();
+
+    server->stop();
+    try {
+        source.explanation(1);
+        ADD_FAILURE() << "read from a server that is gone";
+    } catch (const db::ConnectionLost& e) {
+        EXPECT_EQ(e.explanation().toStdString(), kUnreachable);
+    }
+    server->start();
+    EXPECT_EQ(source.explanation(1).text, QStringLiteral("Pieszy na przejściu ma pierwszeństwo."));
+}
+
 // Learning with the server silent: the move still shows the question moved to (its picture box
 // empty) and the message comes; its picture query, failed once, runs again at the next move once
 // the server answers, so pictures come back.

@@ -41,8 +41,6 @@ protected:
     static int countQuestions(const db::ConnectionSettings& login)
     {
         db::Database database(login);
-        db::Transaction transaction(database);
-        database.setDefaultTransaction(&transaction);
         db::Query q(database);
         q.setSql({QStringLiteral("select count(*) as n from pytania")});
         q.open();
@@ -74,8 +72,6 @@ TEST_F(SlowLinkTest, HeldTrafficWaitsAndACutConnectionIsMadeAgain)
     SlowLink link(server->port(), 0ms);
     const db::ConnectionSettings login = through(link);
     db::Database database(login);
-    db::Transaction transaction(database);
-    database.setDefaultTransaction(&transaction);
     db::Query q(database);
     q.setSql({QStringLiteral("select count(*) as n from pytania")});
     q.open();  // connected before the link is held

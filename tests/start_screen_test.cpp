@@ -1,7 +1,7 @@
 // The start screen: its layout and colours, the exam and learning starts, the end button, and
 // the general error report that keeps every handler's error inside the event loop.
 #include "app/StartScreen.h"
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "progress/ProgressStore.h"
 #include "school/ResultsDb.h"
 #include "screens/ExamScreen.h"
@@ -10,6 +10,7 @@
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/ErrorReport.h"
 #include "ui/QuestionPanel.h"
 
@@ -80,6 +81,19 @@ TEST_F(StartScreenTest, PictureButtonsHoverPressAndClickOnReleaseOverThem)
     QTest::mousePress(&btn, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(&btn, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicks, 1);
+    // Held down and moved off it: neither pressed nor under the pointer; back over it, pressed.
+    auto dragTo = [&](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, btn.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&btn, &move);
+    };
+    QTest::mousePress(&btn, Qt::LeftButton, {}, QPoint(10, 10));
+    dragTo({500, 10});
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Normal);
+    dragTo({20, 20});
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Pressed);
+    QTest::mouseRelease(&btn, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(btn.state(), ui::PictureButton::State::Hover);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&btn, &leave);
     EXPECT_EQ(btn.state(), ui::PictureButton::State::Normal);
@@ -157,6 +171,30 @@ TEST_F(StartScreenTest, ExamStartWritesTheCardKindFirstAndPutsEverythingBack)
     }
 }
 
+// However the exam's show ends, by an error too: the screen is destroyed, then the pointer is
+// put back, and the error goes on to the handler's report.
+TEST_F(StartScreenTest, AnExamShowThatFailsStillPutsThePointerBack)
+{
+    TempBank bank;
+    bank.finish();
+    TestRun run(bank.path());
+    TfrmStart frm(run.context());
+    auto& p = testPlatform();
+    p.pointer = QPoint(40, 50);
+    QPointer<ui::Form> shown;
+    QPoint pointerAtDestruction;
+    p.onNextModal([&](ui::Form& f) {
+        shown = &f;
+        QObject::connect(&f, &QObject::destroyed, [&] { pointerAtDestruction = p.pointer; });
+        p.pointer = QPoint(700, 600);
+        throw std::runtime_error("Zepsuty egzamin");
+    });
+    EXPECT_THROW(frm.comRTestClick(), std::runtime_error);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(pointerAtDestruction, QPoint(700, 600)) << "the pointer went back before the screen went";
+    EXPECT_EQ(p.pointer, QPoint(40, 50));
+}
+
 // The start counts every question, retired ones too: a bank of retired questions still opens
 // the screen, whose show then selects the active ones (none here) and shows an empty screen.
 TEST_F(StartScreenTest, LearningStartShowsTheScreenWhenThereAreQuestions)
@@ -219,7 +257,7 @@ TEST_F(StartScreenTest, LearningStartFailures)
     {
         const QString path = dir.filePath("ZLA.FDB");
         {
-            db::DbWriter w(path);
+            db::ReadWriteConnection w(path, db::ReadWriteConnection::Mode::Create);
             w.execute("CREATE TABLE pytania (pyt_id INTEGER)");
             w.finish(false);
         }

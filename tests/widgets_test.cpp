@@ -2,9 +2,11 @@
 // alignment and colour, and its repaints cover what it draws; picture boxes repaint only when
 // what they show changes, and a repaint in pieces gives the same pixels as a whole one; packed
 // backgrounds draw exactly the pixels they were packed from.
-#include "ui/Widgets.h"
 #include "support/Fixture.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
+#include "ui/FixedLabel.h"
+#include "ui/PictureBox.h"
 #include "ui/PictureFile.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "ui/Art.h"
 
-#include "ui/Widgets.h"
+#include "ui/Drawing.h"
+#include "ui/PictureButton.h"
 
 #include <QGuiApplication>
 #include <QHash>

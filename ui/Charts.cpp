@@ -1,6 +1,6 @@
 #include "ui/Charts.h"
 
-#include "ui/Widgets.h"
+#include "ui/Drawing.h"
 
 #include <QPainter>
 #include <QPainterPath>

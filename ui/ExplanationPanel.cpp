@@ -1,5 +1,6 @@
 #include "ui/ExplanationPanel.h"
 
+#include "ui/Drawing.h"
 #include "ui/QuestionPanel.h"
 
 #include <QFontMetrics>

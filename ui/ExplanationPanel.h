@@ -4,7 +4,7 @@
 #pragma once
 
 #include "data/QuestionSource.h"
-#include "ui/Widgets.h"
+#include "ui/FixedLabel.h"
 
 #include <QWidget>
 

@@ -1,8 +1,9 @@
 #include "ui/Form.h"
 
+#include "ui/Accessibility.h"
 #include "ui/ErrorReport.h"
+#include "ui/PictureButton.h"
 #include "ui/Platform.h"
-#include "ui/Widgets.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <exception>
 
 namespace ui {
 namespace {
@@ -155,6 +156,17 @@ Platform& platform()
 void setPlatform(Platform* p)
 {
     installed = p;
+}
+
+PointerPutBack::PointerPutBack(When when)
+    : when_(when), at_(platform().cursorPos()), errors_(std::uncaught_exceptions())
+{
+}
+
+PointerPutBack::~PointerPutBack()
+{
+    if (when_ == When::Always || std::uncaught_exceptions() == errors_)
+        platform().setCursorPos(at_);
 }
 
 }  // namespace ui

@@ -52,6 +52,24 @@ Platform& platform();
 // Installs another platform (tests); nullptr puts the real one back.
 void setPlatform(Platform* p);
 
+// Remembers where the mouse pointer is and puts it back there when it goes, after a screen opened
+// meanwhile: Always, however the scope ends (the start screen), or UnlessFailed, not when the
+// scope is left by an error (the results screen leaves the pointer where a failed show left it).
+// Made before the screen it guards, so that the screen is destroyed first.
+class PointerPutBack {
+public:
+    enum class When { Always, UnlessFailed };
+    explicit PointerPutBack(When when);
+    ~PointerPutBack();
+    PointerPutBack(const PointerPutBack&) = delete;
+    PointerPutBack& operator=(const PointerPutBack&) = delete;
+
+private:
+    When when_;
+    QPoint at_;
+    int errors_;  // exceptions on their way when it was made
+};
+
 // The application title, shown by the task bar and every message box.
 inline const char* const kAppTitle = "Trasolin";
 

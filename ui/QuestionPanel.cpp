@@ -2,7 +2,9 @@
 
 #include "data/Jpeg.h"
 #include "exam/Rules.h"
+#include "ui/Accessibility.h"
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 #include "ui/PictureFile.h"
 
 #include <utility>

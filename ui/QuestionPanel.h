@@ -4,7 +4,9 @@
 #pragma once
 
 #include "data/QuestionSource.h"
-#include "ui/Widgets.h"
+#include "ui/FixedLabel.h"
+#include "ui/PictureBox.h"
+#include "ui/PictureButton.h"
 
 #include <QByteArray>
 #include <QColor>

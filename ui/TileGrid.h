@@ -3,7 +3,7 @@
 // shown (15 or 20). A tile is a picture a screen reader reads as "Pytanie n" with its state.
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/PictureBox.h"
 
 #include <QPixmap>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "ui/WordButton.h"
 
 #include "ui/Art.h"
+#include "ui/Drawing.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -3,7 +3,7 @@
 // pale orange words. Painted here, for buttons whose words come late or are too many to draw.
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/PictureButton.h"
 
 #include <QString>
 

@@ -10,8 +10,8 @@
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 #include "ui/Art.h"
+#include "ui/FixedLabel.h"
 #include "ui/Form.h"
-#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QDir>

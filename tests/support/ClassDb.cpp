@@ -1,6 +1,6 @@
 #include "support/ClassDb.h"
 
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 
 #include <QStringList>
 
@@ -19,7 +19,7 @@ std::vector<school::AnswerKey> keys()
 int openExamAt(const db::ConnectionSettings& owner, const QString& className, const QDateTime& from,
                const QDateTime& until, std::optional<exam::Card> card)
 {
-    db::DbWriter w(owner, db::DbWriter::Mode::Open);
+    db::ReadWriteConnection w(owner, db::ReadWriteConnection::Mode::Open);
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     w.execute(
         QStringLiteral("INSERT INTO OTWARTE_EGZAMINY (KLASA, KARTA, OTWARTY_OD, OTWARTY_DO, OTWORZYL)"

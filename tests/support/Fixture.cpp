@@ -12,10 +12,10 @@
 #include <QWidget>
 #include <QWindow>
 
-TempBank::TempBank(db::TextColumns columns)
+TempBank::TempBank(bank::TextColumns columns)
 {
     path_ = QDir(dir_.path()).filePath(QStringLiteral("WERTOLA.FDB"));
-    writer_ = std::make_unique<db::DbWriter>(path_);
+    writer_ = std::make_unique<bank::BankWriter>(path_);
     writer_->createSchema(columns);
 }
 
@@ -34,7 +34,7 @@ void TempBank::group(int grId, const QString& nazwa, std::optional<int> lpyt, in
 void TempBank::question(int pytId, const QString& kat, std::optional<int> grId, const QString& ok, int status,
                         int zdjecieId)
 {
-    db::QuestionRow q;
+    bank::QuestionRow q;
     q.pytId = pytId;
     q.kat = kat;
     q.grId = grId;

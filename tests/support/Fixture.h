@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/Run.h"
-#include "data/DbWriter.h"
 #include "data/Settings.h"
 #include "support/RecordingSpeaker.h"
+#include "tools/bankbuild/BankWriter.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -25,10 +25,10 @@ class QWidget;
 // NONE unless asked otherwise). Rows go in through writer(); finish() commits and detaches.
 class TempBank {
 public:
-    explicit TempBank(db::TextColumns columns = db::TextColumns::None);
+    explicit TempBank(bank::TextColumns columns = bank::TextColumns::None);
     ~TempBank();
 
-    db::DbWriter& writer() { return *writer_; }
+    bank::BankWriter& writer() { return *writer_; }
     QString path() const { return path_; }
     QString dir() const { return dir_.path(); }
     void finish(bool readOnly = false);
@@ -42,7 +42,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString path_;
-    std::unique_ptr<db::DbWriter> writer_;
+    std::unique_ptr<bank::BankWriter> writer_;
 };
 
 // A run of the screens on a database, as the program makes one: the given settings (the

@@ -1,9 +1,9 @@
 #include "tools/bankbuild/BankText.h"
 
-#include "data/DbWriter.h"
 #include "data/Jpeg.h"
 #include "data/Win1250.h"
-#include "ui/Widgets.h"
+#include "tools/bankbuild/BankWriter.h"
+#include "ui/Drawing.h"
 
 #include <QDir>
 #include <QFile>
@@ -566,7 +566,7 @@ void writeBank(const Bank& bank, const QString& outPath)
     const QString tmpPath = outPath + QStringLiteral(".new");
     QFile::remove(tmpPath);
     {
-        db::DbWriter w(tmpPath);
+        BankWriter w(tmpPath);
         w.createSchema();
         w.createExplanations();
         for (const Group& g : bank.groups)
@@ -574,7 +574,7 @@ void writeBank(const Bank& bank, const QString& outPath)
         for (const Picture& p : bank.pictures)
             w.addPicture(p.id, db::encodeJpeg(renderPicture(p.file)));
         for (const Question& q : bank.questions) {
-            db::QuestionRow row;
+            QuestionRow row;
             row.pytId = q.id;
             row.pytNr = q.nr;
             row.kat = q.karta;

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/FbEngine.h"
 #include "tools/bankbuild/BankText.h"
-#include "ui/Widgets.h"
+#include "ui/Drawing.h"
 
 #include <QGuiApplication>
 

@@ -6,7 +6,7 @@
 #include "app/AppInit.h"
 #include "app/Run.h"
 #include "app/StartScreen.h"
-#include "data/DbWriter.h"
+#include "data/ReadWriteConnection.h"
 #include "data/FbEngine.h"
 #include "printout/Printing.h"
 #include "printout/RtfReader.h"
@@ -117,7 +117,7 @@ void fillClass(const QString& location)
         keys.push_back({id, 'R', 1, 0, 0});
     school::loadAnswerKeys(owner, keys);
     {
-        db::DbWriter w(owner, db::DbWriter::Mode::Open);  // opened back then: only the owner may
+        db::ReadWriteConnection w(owner, db::ReadWriteConnection::Mode::Open);  // opened back then: only the owner may
         w.execute(
             QStringLiteral("INSERT INTO OTWARTE_EGZAMINY (KLASA, OTWARTY_OD, OTWARTY_DO, OTWORZYL)"
                            " VALUES ('4a', '2026-12-16 09:00:00', '2026-12-16 09:45:00', 'NAUCZYCIEL')"));
