@@ -131,7 +131,7 @@ void TfrmStart::StartTestu(exam::Card card)
 {
     std::optional<school::ExamTaker> taker;
     if (context_.classResults) {
-        taker = KtoPisze();
+        taker = KtoPisze(card);
         if (!taker)
             return;  // cancelled: no exam
     }
@@ -144,10 +144,10 @@ void TfrmStart::StartTestu(exam::Card card)
 
 // With a class results database the class record must know who sits the exam: asked first,
 // like any screen from here (pointer put back, also when the show fails).
-std::optional<school::ExamTaker> TfrmStart::KtoPisze()
+std::optional<school::ExamTaker> TfrmStart::KtoPisze(exam::Card card)
 {
     const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
-    TfrmUczen frm(*context_.classResults);
+    TfrmUczen frm(*context_.classResults, card);
     ui::platform().showModal(frm);
     return frm.taker();
 }

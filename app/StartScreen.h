@@ -33,7 +33,7 @@ public:
 protected:
 private:
     void StartTestu(exam::Card card);
-    std::optional<school::ExamTaker> KtoPisze();
+    std::optional<school::ExamTaker> KtoPisze(exam::Card card);
     void StartNauki(exam::Card card);
 
     screens::Context& context_;

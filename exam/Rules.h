@@ -18,7 +18,8 @@ using exam::Card;
 QString letter(int answer);
 
 // Correct letters from the three answer flags; a flag counts only when it is 1. Moped card:
-// every flagged letter in A, B, C order; bicycle card: the last flagged one; "" when none.
+// every flagged letter in A, B, C order; bicycle card: the last flagged one; "" when none. The
+// class results database scores by the same rule in its own procedure (school/ResultsDb.cpp).
 QString correctLetters(Card card, int okA, int okB, int okC);
 
 // The marks after a click on answer 0-2, given the marks shown before it. Bicycle card: a

@@ -57,6 +57,7 @@ ExamRecord recordOf(const exam::Exam& finished)
     const exam::Verdict& v = finished.verdict();
     ExamRecord e;
     e.when = finished.finishedAt();
+    e.started = finished.startedAt();
     e.card = finished.card();
     e.questions = finished.count();
     for (int n = 1; n <= finished.count(); ++n) {

@@ -102,6 +102,7 @@ std::vector<AnalysedExam> analysedExams(const std::vector<ClassResult>& results)
         e.pupil = r.pupilName.simplified().toCaseFolded();
         e.card = r.card;
         e.when = r.when;
+        e.voided = r.voided();
         for (const exam::DrawnQuestion& q : answersOf(r))
             e.answers.push_back({q.pytId, q.given, q.correct});
         out.push_back(std::move(e));

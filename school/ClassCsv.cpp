@@ -20,6 +20,20 @@ QString answerText(const QString& given)
     return given.isEmpty() ? QStringLiteral("brak odpowiedzi") : given;
 }
 
+namespace {
+
+// A voided result stays in the file, as it stays in the database, but says so and why; a later
+// attempt in the same open exam does not count either.
+QString resultText(const ClassResult& r)
+{
+    if (r.voided())
+        return QStringLiteral("unieważniony: %1").arg(r.voidReason);
+    const QString verdict = r.passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony");
+    return r.attempt > 1 ? QStringLiteral("%1 (kolejne podejście, nie liczy się)").arg(verdict) : verdict;
+}
+
+}  // namespace
+
 QByteArray classRecordCsv(const QString& className, const std::vector<PupilExams>& pupils, const QDate& from,
                           const QDate& to)
 {
@@ -48,7 +62,7 @@ QByteArray classRecordCsv(const QString& className, const std::vector<PupilExams
                 .number(r.questions - r.errors)
                 .number(r.errors)
                 .number(r.allowedErrors)
-                .text(r.passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony"))
+                .text(resultText(r))
                 .text(csv::listText(wrong))
                 .endRow();
         }

@@ -6,6 +6,7 @@
 #include "school/ClassCsv.h"
 #include "school/ResultsDb.h"
 #include "screens/AnalysisPrint.h"
+#include "support/ClassDb.h"
 #include "support/Fixture.h"
 
 #include <QProcess>
@@ -69,10 +70,14 @@ std::vector<school::ClassResult> storedExams(const QTemporaryDir& dir)
     const QString file = dir.filePath(QStringLiteral("WYNIKI.FDB"));
     school::createResultsDatabase({file, QStringLiteral("SYSDBA"), {}, {}}, QStringLiteral("UCZEN"),
                                   QStringLiteral("NAUCZYCIEL"));
-    school::PupilLink pupil({file, QStringLiteral("UCZEN"), {}, {}});
+    // Known answers of a few questions each, not whole exams: stored as the database keeps them.
     for (const school::ClassResult& r : classExams())
-        pupil.record(r);
-    return school::TeacherLink({file, QStringLiteral("NAUCZYCIEL"), {}, {}}).results(QStringLiteral("4a"));
+        classdb::storeAsOwner({file, QStringLiteral("SYSDBA"), {}, {}}, r);
+    school::TeacherLink teacher({file, QStringLiteral("NAUCZYCIEL"), {}, {}});
+    for (const school::ClassResult& r : teacher.results(QStringLiteral("4a")))
+        if (r.pupilName == QStringLiteral("Celina Zięba"))
+            teacher.voidResult(r.id, QStringLiteral("Pisała z podręcznikiem."));
+    return teacher.results(QStringLiteral("4a"));
 }
 
 QString statText(const school::QuestionStat& q)
@@ -108,10 +113,7 @@ protected:
     }
     school::ClassAnalysis analysis(const QDate& to = kTuesday)
     {
-        std::vector<school::AnalysedExam> exams = school::analysedExams(stored);
-        for (school::AnalysedExam& e : exams)
-            e.voided = e.pupil == QStringLiteral("celina zięba");  // as a teacher would void it
-        return school::analyse(exams, kCategories, kMonday, to);
+        return school::analyse(school::analysedExams(stored), kCategories, kMonday, to);
     }
     QTemporaryDir dir;
     std::vector<school::ClassResult> stored;
@@ -254,7 +256,7 @@ TEST_F(ClassAnalysisTest, AnalysisAndClassRecordAsCsv)
                     "4a;'=1+1 Eryk;;;;;;;;;nie przystąpił(a);",
                     "4a;Nowak Ala;2015-03-09;2026-06-01;09:00;Karta rowerowa;5;2;3;2;niezaliczony;102, 103, 105",
                     "4a;Nowak Ala;2015-03-09;2026-06-02;09:00;Karta motorowerowa;4;3;1;2;zaliczony;104",
-                    "4a;Celina Zięba;;2026-06-02;11:00;Karta rowerowa;3;1;2;2;zaliczony;101, 103",
+                    "4a;Celina Zięba;;2026-06-02;11:00;Karta rowerowa;3;1;2;2;unieważniony: Pisała z podręcznikiem.;101, 103",
                     "4a;Wójcik Bartek;;2026-06-01;10:00;Karta rowerowa;5;2;3;2;niezaliczony;101, 102, 105", ""));
 }
 
