@@ -14,12 +14,10 @@
 #include "support/HeldLink.h"
 #include "support/RecordingPlatform.h"
 
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gmock/gmock.h>
 
