@@ -50,6 +50,18 @@ fail() {
   [[ -f $work/log/pulse.log ]] && tail -n 10 "$work/log/pulse.log" | sed 's/^/  sound: /'
   exit 1
 }
+# Waits up to 30 s until the command after PID NAME LOG holds; fails should that process end
+# first (showing the end of LOG) or the wait run out.
+await_start() {
+  local pid=$1 name=$2 log=$3
+  shift 3
+  for _ in $(seq 300); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || fail "$name ended at start: $(tail -n 5 "$log")"
+    sleep 0.1
+  done
+  fail "$name did not start"
+}
 
 mkdir -p "$work/conf/modules" "$work/run" "$work/home" "$work/log" "$work/pulse"
 chmod 700 "$work/run" "$work/pulse"
@@ -77,23 +89,13 @@ HOME=$work/home XDG_RUNTIME_DIR=$work/pulse XDG_CONFIG_HOME=$work/home/.config \
   -L "module-null-sink sink_name=trasolin_sink rate=22050 channels=1 format=s16le" \
   </dev/null >"$work/pulse.out" 2>&1 &
 sound=$!
-for _ in $(seq 300); do
-  [[ -S $pulse ]] && break
-  kill -0 "$sound" 2>/dev/null || fail "pulseaudio ended at start: $(tail -n 5 "$work/pulse.out")"
-  sleep 0.1
-done
-[[ -S $pulse ]] || fail "pulseaudio did not open $pulse"
+await_start "$sound" pulseaudio "$work/pulse.out" test -S "$pulse"
 # The recording runs all the time, silence included, from before the engine starts.
 HOME=$work/home XDG_RUNTIME_DIR=$work/pulse XDG_CONFIG_HOME=$work/home/.config \
   setsid parec -d trasolin_sink.monitor --raw --format=s16le --rate=22050 --channels=1 --latency-msec=20 \
   </dev/null >"$sink" 2>"$work/parec.err" &
 recorder=$!
-for _ in $(seq 300); do
-  [[ -s $sink ]] && break
-  kill -0 "$recorder" 2>/dev/null || fail "parec ended at start: $(cat "$work/parec.err")"
-  sleep 0.1
-done
-[[ -s $sink ]] || fail "parec records nothing from the null sink"
+await_start "$recorder" parec "$work/parec.err" test -s "$sink"
 
 # In a session of its own, so that its process group holds it and its module and nothing else.
 HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache \
@@ -101,12 +103,8 @@ HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/home/.config XDG
   --communication-method unix_socket --socket-path "$sock" --pid-file "$work/run/speechd.pid" \
   >"$work/server.out" 2>&1 &
 server=$!
-for _ in $(seq 300); do
-  grep -qs "waiting for clients" "$work/log/speech-dispatcher.log" && [[ -S $sock ]] && break
-  kill -0 "$server" 2>/dev/null || fail "speech-dispatcher ended at start: $(tail -n 5 "$work/server.out")"
-  sleep 0.1
-done
-[[ -S $sock ]] || fail "speech-dispatcher did not open $sock"
+listening() { grep -qs "waiting for clients" "$work/log/speech-dispatcher.log" && [[ -S $sock ]]; }
+await_start "$server" speech-dispatcher "$work/server.out" listening
 [[ $(ps -o pgid= -p "$server" | tr -d ' ') == "$server" ]] || fail "speech-dispatcher is not in a process group of its own"
 
 # No run below may start a speech-dispatcher of its own (libspeechd would otherwise try).
