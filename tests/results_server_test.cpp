@@ -15,6 +15,7 @@
 #include "support/FbServer.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
+#include "support/SlowLink.h"
 #include "ui/ErrorReport.h"
 
 #include <QComboBox>
@@ -274,8 +275,10 @@ TEST_F(ResultsServerTest, ThirtyPupilsFinishingAtOnceAreAllRecordedOnce)
 }
 
 // The server is killed (SIGKILL, as a crash or a pulled plug) while ten results queued on a
-// pupil's computer are being sent. Sending stops with the rest waiting; once the server is up
-// again, the retry sends them, and each of the ten is in the class record once.
+// pupil's computer are being sent: the link holds the fourth one's connection, so three are in
+// the class record and the fourth is on its way when the server dies. Sending stops with the
+// rest waiting; once the server is up again, the retry sends them, and each of the ten is in
+// the class record once.
 TEST_F(ResultsServerTest, TenResultsOnTheirWayWhenTheServerIsKilledAllArriveOnce)
 {
     QTemporaryDir home;
@@ -285,22 +288,29 @@ TEST_F(ResultsServerTest, TenResultsOnTheirWayWhenTheServerIsKilledAllArriveOnce
         results.push_back(result(QStringLiteral("4c"), n, QDateTime::currentDateTime()));
         store.queueResult(results.back());
     }
-    school::PupilLink link(pupil());
+    SlowLink held(server->port(), std::chrono::milliseconds(0));
+    held.holdFrom(4);  // each result goes over a connection of its own
+    db::ConnectionSettings login = pupil();
+    login.location =
+        QStringLiteral("127.0.0.1/%1:%2").arg(held.port()).arg(folder->filePath(QStringLiteral("WYNIKI.FDB")));
+    school::PupilLink link(login);
 
     school::SendReport interrupted;
     std::thread sender([&] { interrupted = school::sendWaiting(store, link); });
-    const QDeadlineTimer deadline(60000);
-    while (store.waitingResults().size() == results.size() && !deadline.hasExpired())
-        QThread::msleep(1);
+    const bool onItsWay = held.waitHeld(1, std::chrono::minutes(2));
     server->stop();
+    held.release();
     sender.join();
+    ASSERT_TRUE(onItsWay) << "the fourth result never set out";
 
-    EXPECT_FALSE(interrupted.reached) << "all were sent before the server was killed";
-    EXPECT_GE(interrupted.sent.size(), 1);
-    EXPECT_GE(interrupted.waiting, 1);
-    EXPECT_EQ(int(store.waitingResults().size()), interrupted.waiting);
+    EXPECT_FALSE(interrupted.reached) << "a result on its way to a killed server counted as sent";
+    EXPECT_EQ(interrupted.sent.size(), 3);
+    EXPECT_EQ(interrupted.waiting, 7);
+    EXPECT_EQ(int(store.waitingResults().size()), 7);
 
     server->start();
+    EXPECT_EQ(school::TeacherLink(teacher()).results(QStringLiteral("4c")).size(), 3u)
+        << "the record holds what was sent, no more";
     const school::SendReport retry = school::sendWaiting(store, link);
     EXPECT_TRUE(retry.reached) << retry.problem.toStdString();
     EXPECT_EQ(retry.waiting, 0);
