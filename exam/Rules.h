@@ -38,6 +38,10 @@ QString checkMessage(const QString& marked, const QString& correct);
 // `allowedErrors` wrong answers.
 exam::Verdict judge(const std::vector<exam::DrawnQuestion>& questions, int allowedErrors);
 
+// The instruction an exam of the card gives, on the screen and on paper: one answer on the
+// bicycle card, every correct one on the moped card.
+QString instruction(Card card);
+
 // The time left as mm:ss, minutes zero-padded to two digits (and more when there are more).
 QString clockText(int seconds);
 

@@ -98,10 +98,9 @@ QString cardName(exam::Card card);
 // again). Throws when the exam is not finished.
 ExamRecord recordOf(const exam::Exam& finished);
 
-// The history for a teacher: UTF-8 with a byte-order mark (so spreadsheets read the Polish
-// letters), a header row, one row per exam oldest first, ';' between fields (what Polish
-// spreadsheets expect), CRLF line ends, fields quoted when they need it. When any exam names who
-// sat it, each row ends with the class and the pupil.
+// The history for a teacher, a spreadsheet file as csv::Writer writes it: a header row, one row
+// per exam oldest first. When any exam names who sat it, each row ends with the class and the
+// pupil.
 QByteArray historyCsv(const std::vector<ExamRecord>& examsNewestFirst);
 
 }  // namespace progress

@@ -76,9 +76,8 @@ std::vector<PupilExams> pupilExams(const std::vector<ListedPupil>& classList, co
     return out;
 }
 
-exam::Exam examOf(const ClassResult& result)
+std::vector<exam::DrawnQuestion> answersOf(const ClassResult& result)
 {
-    exam::Exam e(result.card);
     std::vector<exam::DrawnQuestion> drawn;
     for (const QString& answer : result.answers.split(u';', Qt::SkipEmptyParts)) {
         const QStringList parts = answer.split(u':');
@@ -88,7 +87,13 @@ exam::Exam examOf(const ClassResult& result)
         q.correct = parts.value(2);
         drawn.push_back(q);
     }
-    e.setQuestions(std::move(drawn));
+    return drawn;
+}
+
+exam::Exam examOf(const ClassResult& result)
+{
+    exam::Exam e(result.card);
+    e.setQuestions(answersOf(result));
     e.finish(result.allowedErrors, result.when);
     return e;
 }

@@ -33,6 +33,9 @@ struct PupilExams {
 // does not hold, in the same order. Results are taken oldest first.
 std::vector<PupilExams> pupilExams(const std::vector<ListedPupil>& classList, const std::vector<ClassResult>& results);
 
+// The stored result's questions, "pytId:given:correct" each, in the order they were asked.
+std::vector<exam::DrawnQuestion> answersOf(const ClassResult& result);
+
 // The stored result as a finished exam: its card, each question's letters, judged by the pass
 // rule it was judged by then and finished when it was.
 exam::Exam examOf(const ClassResult& result);

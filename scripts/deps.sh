@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth xdotool
   dbus-daemon at-spi2-core python3-pyatspi
   cups printer-driver-cups-pdf unrtf poppler-utils libcups2-dev
+  libreoffice-calc-nogui  # opens the teacher's spreadsheet files in tests/scripts/csv_calc.sh
   clang libclang-rt-dev
   dpkg-dev lintian desktop-file-utils appstream
   firebird3.0-server
