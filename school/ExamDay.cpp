@@ -84,6 +84,8 @@ QString roleWord(Role r)
             return QStringLiteral("nie liczy się: ponad dozwolone poprawki");
         case Role::Late:
             return QStringLiteral("nie liczy się: po terminie poprawki");
+        case Role::Undated:
+            return QStringLiteral("nie liczy się: bez daty");
     }
     return {};
 }
@@ -124,17 +126,18 @@ PartJudgement judgePart(const std::vector<Attempt>& attempts, const QDate& partD
                         const RetakeRule& rule)
 {
     PartJudgement j;
-    j.roles.assign(attempts.size(), Role::Main);
+    j.roles.assign(attempts.size(), Role::Undated);
     std::vector<size_t> order(attempts.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return attempts[a].when < attempts[b].when; });
 
     j.day = partDay;
-    if (!j.day.isValid() && !order.empty())
-        j.day = attempts[order.front()].when.date();
+    for (size_t i : order)
+        if (!j.day.isValid())
+            j.day = attempts[i].when.date();
     if (!j.day.isValid())
-        return j;  // nothing to go by: not taken yet
+        return j;  // nothing dated to go by: not taken yet
     if (rule.windowDays > 0)
         j.retakeUntil = j.day.addDays(rule.windowDays);
 
@@ -144,7 +147,9 @@ PartJudgement judgePart(const std::vector<Attempt>& attempts, const QDate& partD
     for (size_t i : order) {
         const QDate d = attempts[i].when.date();
         Role& role = j.roles[i];
-        if (d < j.day)
+        if (!d.isValid())
+            role = Role::Undated;
+        else if (d < j.day)
             role = Role::BeforeDay;
         else if (passed)
             role = Role::AfterPass;

@@ -14,7 +14,7 @@
 //   failed one (the retake when there was one).
 // - Every other attempt is kept and shown with why it does not count: a second one on a day that
 //   already has one, one after the part was passed, one before the part's day, one beyond the
-//   retakes allowed, one after the retake's last day.
+//   retakes allowed, one after the retake's last day, one without a date.
 // The exam is passed only with both parts passed; the card is due when it is passed and the pupil
 // is admitted. Neither part waits for the other: a school may hold them in either order.
 #pragma once
@@ -77,6 +77,7 @@ enum class Role {
     BeforeDay,     // an attempt before the part's day
     NoRetakeLeft,  // a later day after the retakes allowed were used
     Late,          // a later day after the retake's last day
+    Undated,       // an attempt without a date
 };
 inline bool counts(Role r)
 {

@@ -90,9 +90,10 @@ void setStyleState(QWidget* w, const char* name, const QVariant& value)
     }
 }
 
+// A key as typed: Shift allowed (a '+' needs it on many keyboards), no Ctrl, Alt or Meta.
 bool plain(const QKeyEvent* e)
 {
-    return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == Qt::NoModifier;
 }
 
 }  // namespace
@@ -341,10 +342,15 @@ void CourseScreen::moveTo(int manoeuvre)
 {
     if (!onSheet() || rows.empty())
         return;
-    current_ = std::clamp(manoeuvre, 0, int(rows.size()) - 1);
+    setCurrent(std::clamp(manoeuvre, 0, int(rows.size()) - 1));
     const Row& row = rows[size_t(current_)];
     (marks_[size_t(current_)] == Mark::Wrong ? row.wrong : row.right)->setFocus();
     scrManewry->ensureWidgetVisible(row.box, 0, 8);
+}
+
+void CourseScreen::setCurrent(int manoeuvre)
+{
+    current_ = manoeuvre;
     for (size_t i = 0; i < rows.size(); ++i)
         setStyleState(rows[i].box, "current", int(i) == current_);
 }
@@ -429,6 +435,11 @@ void CourseScreen::btnWrocClick()
 
 bool CourseScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    // The manoeuvre in hand follows the focus (Tab, a click), so that keys mark the one framed.
+    if (event->type() == QEvent::FocusIn && onSheet())
+        for (size_t i = 0; i < rows.size(); ++i)
+            if ((watched == rows[i].right || watched == rows[i].wrong) && int(i) != current_)
+                setCurrent(int(i));
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))) {
         bool handled = false;
         ui::guard([&] { handled = key(static_cast<QKeyEvent*>(event), watched); });

@@ -93,6 +93,7 @@ private:
     void buildPupilPage();
     void buildSheetPage();
     void showList();
+    void setCurrent(int manoeuvre);
     void refresh();
     // `receiver` is the widget the key was sent to.
     bool key(QKeyEvent* e, QObject* receiver);

@@ -184,6 +184,15 @@ TEST_F(CourseScreenTest, AnOpenSheetIsNotSavedAndIsNotLeftWithoutAsking)
     key(Qt::Key_Up);
     key(Qt::Key_Delete);
     EXPECT_EQ(screen->marks(), marksOf("RR....."));
+    // Tab moves the frame over the buttons, and the manoeuvre in hand goes with it.
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(screen->currentManoeuvre(), 5);
+    key(Qt::Key_Plus, Qt::ShiftModifier);  // '+' as typed on a keyboard that needs Shift for it
+    EXPECT_EQ(screen->marks(), marksOf("RR...R."));
+    key(Qt::Key_Up);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(screen->marks(), marksOf("RR....."));
     EXPECT_EQ(screen->lblWynik->text(), QStringLiteral("W TOKU"));
 
     key(Qt::Key_S, Qt::ControlModifier);

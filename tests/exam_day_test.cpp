@@ -229,6 +229,8 @@ TEST(Attempts, WhichAttemptCountsAndWhatIsLeft)
         {"before the part's day", {{at(5, 11), true}}, day, {Role::BeforeDay}, -1, PartState::NotYet},
         {"given out of order", {{at(5, 19), true}, {at(5, 12), false}}, QDate(2026, 6, 1),
          {Role::Retake, Role::Main}, 0, PartState::Passed},
+        {"an attempt without a date never counts", {{QDateTime(), true}, {at(5, 12), false}}, day,
+         {Role::Undated, Role::Main}, 1, PartState::RetakeOpen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
