@@ -8,6 +8,7 @@
 #include "exam/Exam.h"
 #include "screens/ExamScreen.h"
 #include "support/Fixture.h"
+#include "support/PoolThreads.h"
 #include "support/RecordingPlatform.h"
 #include "ui/Art.h"
 #include "ui/FixedLabel.h"
@@ -189,5 +190,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     db::shutdownEngine();  // before exit, as the program does (see support/TestMain.cpp)
+    endPoolThreads();
     return status;
 }
