@@ -247,9 +247,10 @@ void SlowLink::run()
                 join(c);  // nothing listening behind the link: closed, as a refused connection
             }
 
+        // Only the pairs polled above: those just taken are looked at in the next round.
         const auto after = Clock::now();
         size_t i = 2;
-        for (auto it = pairs.begin(); it != pairs.end(); i += 2) {
+        for (auto it = pairs.begin(); it != pairs.end() && i < fds.size(); i += 2) {
             Pair& p = *it;
             bool alive = true;
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
