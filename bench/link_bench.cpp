@@ -4,10 +4,12 @@
 // turns of a whole exam of each card (the connection, the draw, every question step, the results
 // and a review of every question), of a question step and a review step, and of the learning
 // screen's start, category change and step; and it times the steps by the wall clock (waiting is
-// what a slow link costs), over the link and on the file, interleaved exam by exam.
+// what a slow link costs), over the link and on the file, interleaved exam by exam; and the
+// start's check of the local copy of the bank, which writes it when it is not there.
 // Goals: at most 50 turns an exam, none a step, at most 5 a category change; the step's p50 over
 // the link within 1.2 x the step's on the file.
 #include "app/Run.h"
+#include "data/BankCopy.h"
 #include "exam/Exam.h"
 #include "screens/ExamScreen.h"
 #include "screens/LearningScreen.h"
@@ -280,7 +282,45 @@ void BM_LearningOverLink(benchmark::State& state)
     state.counters["turns_per_step_again"] = Mean(againSteps);
 }
 
+// The start's check of the local copy over the link: the copy written (none there yet), then
+// found current. Turns and wall time of each.
+void BM_BankCopyOverLink(benchmark::State& state)
+{
+    if (Skipped(state))
+        return;
+    School& school = TheSchool();
+    const trasolin::Settings s = school.overLink();
+    Turns turns{school.link.get()};
+    std::vector<int> written, checked;
+    std::vector<double> writeMs, checkMs;
+    for (auto _ : state) {
+        QTemporaryDir cache;
+        const QString copy = cache.filePath(QStringLiteral("baza.fdb"));
+        QElapsedTimer t;
+        turns.take();
+        t.start();
+        if (db::refreshBankCopy(s.bankConnection(), copy) != db::CopyCheck::Renewed) {
+            state.SkipWithError("the copy was not written");
+            return;
+        }
+        writeMs.push_back(double(t.elapsed()));
+        written.push_back(turns.take());
+        t.start();
+        if (db::refreshBankCopy(s.bankConnection(), copy) != db::CopyCheck::Current) {
+            state.SkipWithError("the copy written was not found current");
+            return;
+        }
+        checkMs.push_back(double(t.elapsed()));
+        checked.push_back(turns.take());
+    }
+    state.counters["turns_write"] = Mean(written);
+    state.counters["write_ms"] = Percentile(writeMs, 0.5);
+    state.counters["turns_check"] = Mean(checked);
+    state.counters["check_ms"] = Percentile(checkMs, 0.5);
+}
+
 BENCHMARK(BM_ExamOverLink)->ArgName("card")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LearningOverLink)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BankCopyOverLink)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
