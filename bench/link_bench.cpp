@@ -289,34 +289,31 @@ void BM_BankCopyOverLink(benchmark::State& state)
     if (Skipped(state))
         return;
     School& school = TheSchool();
-    const trasolin::Settings s = school.overLink();
+    const db::ConnectionSettings login = school.overLink().bankConnection();
     Turns turns{school.link.get()};
-    std::vector<int> written, checked;
-    std::vector<double> writeMs, checkMs;
+    struct Check {
+        db::CopyCheck expected;
+        std::vector<int> turns;
+        std::vector<double> ms;
+    } checks[] = {{db::CopyCheck::Renewed, {}, {}}, {db::CopyCheck::Current, {}, {}}};
     for (auto _ : state) {
         QTemporaryDir cache;
-        const QString copy = cache.filePath(QStringLiteral("baza.fdb"));
-        QElapsedTimer t;
-        turns.take();
-        t.start();
-        if (db::refreshBankCopy(s.bankConnection(), copy) != db::CopyCheck::Renewed) {
-            state.SkipWithError("the copy was not written");
-            return;
+        for (Check& c : checks) {
+            QElapsedTimer t;
+            turns.take();
+            t.start();
+            if (db::refreshBankCopy(login, cache.filePath(QStringLiteral("baza.fdb"))) != c.expected) {
+                state.SkipWithError("the copy was not written, or not found current");
+                return;
+            }
+            c.ms.push_back(double(t.elapsed()));
+            c.turns.push_back(turns.take());
         }
-        writeMs.push_back(double(t.elapsed()));
-        written.push_back(turns.take());
-        t.start();
-        if (db::refreshBankCopy(s.bankConnection(), copy) != db::CopyCheck::Current) {
-            state.SkipWithError("the copy written was not found current");
-            return;
-        }
-        checkMs.push_back(double(t.elapsed()));
-        checked.push_back(turns.take());
     }
-    state.counters["turns_write"] = Mean(written);
-    state.counters["write_ms"] = Percentile(writeMs, 0.5);
-    state.counters["turns_check"] = Mean(checked);
-    state.counters["check_ms"] = Percentile(checkMs, 0.5);
+    state.counters["turns_write"] = Mean(checks[0].turns);
+    state.counters["write_ms"] = Percentile(checks[0].ms, 0.5);
+    state.counters["turns_check"] = Mean(checks[1].turns);
+    state.counters["check_ms"] = Percentile(checks[1].ms, 0.5);
 }
 
 BENCHMARK(BM_ExamOverLink)->ArgName("card")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
