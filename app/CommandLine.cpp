@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/FbEngine.h"
 #include "data/Settings.h"
+#include "school/AnswerKeys.h"
 #include "school/ResultsDb.h"
 
 #include <QCommandLineParser>
@@ -91,9 +92,24 @@ QString polishError(const QCommandLineParser& parser)
     return english;
 }
 
-// --utworz-wyniki: the class results database made, and one line saying what the administrator
-// does next, or why it was not made.
-int createResults(const QString& location, const QString& pupilUser, const QString& teacherUser)
+// The answer keys of the bank the settings name; a bank that cannot be read gives none and says
+// why in `problem`.
+std::vector<school::AnswerKey> bankKeys(const Settings& settings, QString* problem)
+{
+    try {
+        db::Database bank(settings.bankConnection());
+        return school::readAnswerKeys(bank);
+    } catch (const db::Error& e) {
+        *problem = e.text().replace(u'\n', u' ');
+        return {};
+    }
+}
+
+// --utworz-wyniki: the class results database made, with the answer keys of the bank and the
+// pass rule of this computer's settings, and one line saying what the administrator does next,
+// or why it was not made.
+int createResults(const QString& location, const QString& pupilUser, const QString& teacherUser,
+                  const Settings& settings)
 {
     if (location.isEmpty()) {
         print(stderr, QStringLiteral("trasolin: --utworz-wyniki wymaga lokalizacji bazy wyników\n"));
@@ -116,8 +132,17 @@ int createResults(const QString& location, const QString& pupilUser, const QStri
     }
     db::prepareEngine();
     QString failure;
+    QString keysProblem;
+    int keys = 0;
     try {
-        school::createResultsDatabase(admin, pupilUser, teacherUser);
+        school::createResultsDatabase(admin, pupilUser, teacherUser, {settings.allowedErrors});
+        const std::vector<school::AnswerKey> bank = bankKeys(settings, &keysProblem);
+        if (!bank.empty()) {
+            school::loadAnswerKeys(admin, bank);
+            keys = int(bank.size());
+        } else if (keysProblem.isEmpty()) {
+            keysProblem = QStringLiteral("baza pytań nie ma żadnego pytania");
+        }
     } catch (const db::Error& e) {
         failure = e.text().replace(u'\n', u' ');  // one line, as the engine's status lines run on
     }
@@ -129,10 +154,15 @@ int createResults(const QString& location, const QString& pupilUser, const QStri
     const QString created =
         QStringLiteral(
             "Utworzono bazę wyników klasy %1 (wersja schematu %2; rola %3 dla użytkownika %4, rola %5 "
-            "dla użytkownika %6). ")
+            "dla użytkownika %6; dopuszczalne błędy: %7; %8). ")
             .arg(location)
             .arg(school::kSchemaVersion)
-            .arg(QLatin1String(school::kPupilRole), pupilUser, QLatin1String(school::kTeacherRole), teacherUser);
+            .arg(QLatin1String(school::kPupilRole), pupilUser, QLatin1String(school::kTeacherRole), teacherUser)
+            .arg(settings.allowedErrors)
+            .arg(keys ? QStringLiteral("klucze odpowiedzi %1 pytań z bazy %2").arg(keys).arg(settings.databaseLocation)
+                      : QStringLiteral("bez kluczy odpowiedzi, bo nie można odczytać bazy pytań %1 (%2): wczyta je "
+                                       "pierwsze logowanie nauczyciela")
+                            .arg(settings.databaseLocation, keysProblem));
     const QString next = server
                              ? QStringLiteral(
                                    "Teraz załóż na serwerze użytkowników %1 i %2 z hasłami (isql-fb: create user %1 "
@@ -176,7 +206,8 @@ std::optional<int> handleCommandLine(int argc, char** argv, Settings& settings, 
         QStringLiteral("LOKALIZACJA"));
     const QCommandLineOption utworzWyniki(
         QStringLiteral("utworz-wyniki"),
-        QStringLiteral("Tworzy bazę wyników klasy (plik albo serwer:/ścieżka/WYNIKI.FDB) i kończy. "
+        QStringLiteral("Tworzy bazę wyników klasy (plik albo serwer:/ścieżka/WYNIKI.FDB) z kluczami odpowiedzi "
+                       "bazy pytań (--baza albo database/location) i kończy. "
                        "Na serwerze loguje się jako administrator z ISC_USER i ISC_PASSWORD."),
         QStringLiteral("LOKALIZACJA"));
     const QCommandLineOption uczen(
@@ -226,10 +257,12 @@ std::optional<int> handleCommandLine(int argc, char** argv, Settings& settings, 
         return 1;
     }
     if (parser.isSet(utworzWyniki)) {
-        const Settings& s = settings;
+        Settings s = settings;
+        if (parser.isSet(baza) && !parser.value(baza).trimmed().isEmpty())
+            s.databaseLocation = parser.value(baza).trimmed();
         return createResults(parser.value(utworzWyniki).trimmed(),
                              parser.isSet(uczen) ? parser.value(uczen) : s.resultsUserName,
-                             parser.isSet(nauczycielLogin) ? parser.value(nauczycielLogin) : s.teacherName);
+                             parser.isSet(nauczycielLogin) ? parser.value(nauczycielLogin) : s.teacherName, s);
     }
     if (parser.isSet(wyniki)) {
         const QString location = parser.value(wyniki);

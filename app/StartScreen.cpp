@@ -159,7 +159,7 @@ void TfrmStart::StartTestu(exam::Card card)
         // The bank first: who sits the exam is asked (and the result promised) only when the
         // exam can be drawn, from the server or its copy.
         context_.questions.open();
-        taker = KtoPisze();
+        taker = KtoPisze(card);
         if (!taker)
             return;  // cancelled: no exam
     }
@@ -172,10 +172,10 @@ void TfrmStart::StartTestu(exam::Card card)
 
 // With a class results database the class record must know who sits the exam: asked first,
 // like any screen from here (pointer put back, also when the show fails).
-std::optional<school::ExamTaker> TfrmStart::KtoPisze()
+std::optional<school::ExamTaker> TfrmStart::KtoPisze(exam::Card card)
 {
     const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
-    TfrmUczen frm(*context_.classResults);
+    TfrmUczen frm(*context_.classResults, card);
     ui::platform().showModal(frm);
     return frm.taker();
 }

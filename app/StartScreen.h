@@ -40,7 +40,7 @@ protected:
 private:
     void PokazZrodloPytan();
     void StartTestu(exam::Card card);
-    std::optional<school::ExamTaker> KtoPisze();
+    std::optional<school::ExamTaker> KtoPisze(exam::Card card);
     void StartNauki(exam::Card card);
 
     screens::Context& context_;

@@ -140,6 +140,44 @@ qint64 ReadWriteConnection::selectInteger(const QString& sql)
     });
 }
 
+std::vector<std::optional<qint64>> ReadWriteConnection::selectIntegers(const QString& sql,
+                                                                       const std::vector<Value>& params, int columns)
+{
+    IStatement* s = statement(sql);
+    ITransaction* tra = transaction();
+    return call([&] {
+        Status st;
+        FbHandle<IMetadataBuilder> b(master()->getMetadataBuilder(&st.w, unsigned(columns)));
+        for (unsigned c = 0; c < unsigned(columns); ++c) {
+            b->setType(&st.w, c, SQL_INT64 + 1);
+            b->setLength(&st.w, c, sizeof(ISC_INT64));
+            b->setScale(&st.w, c, 0);
+        }
+        FbHandle<IMessageMetadata> meta(b->getMetadata(&st.w));
+        std::vector<unsigned char> buf(meta->getMessageLength(&st.w), 0);
+        InputMessage in(&st.w, params, handle(), tra);
+        s->execute(&st.w, tra, in.metadata(), in.buffer(), meta.get(), buf.data());
+        std::vector<std::optional<qint64>> out;
+        for (unsigned c = 0; c < unsigned(columns); ++c) {
+            ISC_INT64 v = 0;
+            short null = 0;
+            std::memcpy(&null, buf.data() + meta->getNullOffset(&st.w, c), sizeof null);
+            std::memcpy(&v, buf.data() + meta->getOffset(&st.w, c), sizeof v);
+            out.push_back(null ? std::nullopt : std::optional<qint64>(v));
+        }
+        return out;
+    });
+}
+
+void ReadWriteConnection::executeBytes(const QByteArray& sql)
+{
+    ITransaction* tra = transaction();
+    call([&] {
+        Status st;
+        handle()->execute(&st.w, tra, 0, sql.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
 void ReadWriteConnection::commit()
 {
     endTransaction(true);

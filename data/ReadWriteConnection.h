@@ -5,12 +5,14 @@
 // server, ConnectionLost as Connection says.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "data/Connection.h"
 #include "data/Value.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Firebird {
@@ -37,6 +39,13 @@ public:
     void execute(const QString& sql, const std::vector<Value>& params = {});
     // A statement returning one row with one integer column (e.g. the next value of a sequence).
     qint64 selectInteger(const QString& sql);
+    // A statement with '?' parameters returning one row of `columns` integer columns (an
+    // EXECUTE PROCEDURE with outputs); a null column reads as nullopt.
+    std::vector<std::optional<qint64>> selectIntegers(const QString& sql, const std::vector<Value>& params,
+                                                      int columns);
+    // A statement whose text goes to the engine as these bytes: a database that keeps its texts
+    // as UTF-8 gets its definitions' texts (exception messages, literals) in UTF-8 too.
+    void executeBytes(const QByteArray& sql);
     void commit();  // commits; the next statement starts a new transaction
     // Commits and detaches; a database marked read-only can live on read-only media unchanged.
     void finish(bool markReadOnly);

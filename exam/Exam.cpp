@@ -49,6 +49,7 @@ void Exam::setQuestions(std::vector<DrawnQuestion> drawn)
     const size_t n = std::min(drawn.size(), questions_.size());
     for (size_t i = 0; i < n; ++i)
         questions_[i] = std::move(drawn[i]);
+    startedAt_ = QDateTime::currentDateTime();
 }
 
 int Exam::countDown(int seconds)

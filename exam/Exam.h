@@ -64,6 +64,8 @@ public:
     // The verdict of a finished exam; throws when the exam is not finished.
     const Verdict& verdict() const;
     const QDateTime& finishedAt() const { return finishedAt_; }
+    // When the questions were set: the exam's start on this computer's clock.
+    const QDateTime& startedAt() const { return startedAt_; }
 
 private:
     Card card_;
@@ -71,6 +73,7 @@ private:
     int secondsLeft_ = kExamSeconds;
     std::optional<Verdict> verdict_;
     QDateTime finishedAt_;
+    QDateTime startedAt_;
 };
 
 }  // namespace exam

@@ -61,6 +61,12 @@ exam::Verdict judge(const std::vector<exam::DrawnQuestion>& questions, int allow
     return v;
 }
 
+QString instruction(Card card)
+{
+    return card == Card::Bicycle ? QStringLiteral("Zaznacz jedną prawidłową odpowiedź")
+                                 : QStringLiteral("Zaznacz wszytkie prawidłowe odpowiedźi");
+}
+
 QString clockText(int seconds)
 {
     const int m = seconds / 60;

@@ -18,7 +18,8 @@ using exam::Card;
 QString letter(int answer);
 
 // Correct letters from the three answer flags; a flag counts only when it is 1. Moped card:
-// every flagged letter in A, B, C order; bicycle card: the last flagged one; "" when none.
+// every flagged letter in A, B, C order; bicycle card: the last flagged one; "" when none. The
+// class results database scores by the same rule in its own procedure (school/ResultsDb.cpp).
 QString correctLetters(Card card, int okA, int okB, int okC);
 
 // The marks after a click on answer 0-2, given the marks shown before it. Bicycle card: a
@@ -37,6 +38,10 @@ QString checkMessage(const QString& marked, const QString& correct);
 // The drawn questions scored answer by answer and judged by the one pass rule: at most
 // `allowedErrors` wrong answers.
 exam::Verdict judge(const std::vector<exam::DrawnQuestion>& questions, int allowedErrors);
+
+// The instruction an exam of the card gives, on the screen and on paper: one answer on the
+// bicycle card, every correct one on the moped card.
+QString instruction(Card card);
 
 // The time left as mm:ss, minutes zero-padded to two digits (and more when there are more).
 QString clockText(int seconds);

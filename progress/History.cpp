@@ -1,5 +1,6 @@
 #include "progress/History.h"
 
+#include "data/Csv.h"
 #include "exam/Rules.h"
 
 #include <QStringList>
@@ -56,6 +57,7 @@ ExamRecord recordOf(const exam::Exam& finished)
     const exam::Verdict& v = finished.verdict();
     ExamRecord e;
     e.when = finished.finishedAt();
+    e.started = finished.startedAt();
     e.card = finished.card();
     e.questions = finished.count();
     for (int n = 1; n <= finished.count(); ++n) {
@@ -67,19 +69,6 @@ ExamRecord recordOf(const exam::Exam& finished)
     e.passed = v.passed;
     return e;
 }
-
-namespace {
-
-QString field(const QString& s)
-{
-    if (!s.contains(u';') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
-        return s;
-    QString q = s;
-    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
-}  // namespace
 
 QByteArray historyCsv(const std::vector<ExamRecord>& examsNewestFirst)
 {
@@ -97,29 +86,27 @@ QByteArray historyCsv(const std::vector<ExamRecord>& examsNewestFirst)
                           QStringLiteral("Pytania z błędem (numer pytania w bazie)")};
     if (named)
         header << QStringLiteral("Klasa") << QStringLiteral("Uczeń");
-    QString out = header.join(u';') + QStringLiteral("\r\n");
+    csv::Writer out;
+    out.row(header);
     for (auto it = examsNewestFirst.rbegin(); it != examsNewestFirst.rend(); ++it) {
         QStringList wrong;
         for (const ExamAnswer& a : it->answers)
             if (!a.right)
                 wrong << QString::number(a.pytId);
-        QStringList row = {it->when.toString(QStringLiteral("yyyy-MM-dd")),
-                           it->when.toString(QStringLiteral("HH:mm")),
-                           cardName(it->card),
-                           QString::number(it->questions),
-                           QString::number(it->questions - it->errors),
-                           QString::number(it->errors),
-                           it->passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony"),
-                           QString::number(it->allowedErrors),
-                           wrong.join(u' ')};
+        out.text(it->when.toString(QStringLiteral("yyyy-MM-dd")))
+            .text(it->when.toString(QStringLiteral("HH:mm")))
+            .text(cardName(it->card))
+            .number(it->questions)
+            .number(it->questions - it->errors)
+            .number(it->errors)
+            .text(it->passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony"))
+            .number(it->allowedErrors)
+            .text(csv::listText(wrong));
         if (named)
-            row << it->className << it->pupilName;
-        QStringList fields;
-        for (const QString& f : row)
-            fields << field(f);
-        out += fields.join(u';') + QStringLiteral("\r\n");
+            out.text(it->className).text(it->pupilName);
+        out.endRow();
     }
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    return out.bytes();
 }
 
 }  // namespace progress

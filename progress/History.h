@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -24,6 +25,7 @@ struct ExamAnswer {
 struct ExamRecord {
     qint64 id = 0;  // given by the store
     QDateTime when;
+    QDateTime started;  // when its questions were drawn; not kept by the store (invalid when read back)
     exam::Card card = exam::Card::Bicycle;
     int questions = 0;
     int errors = 0;
@@ -46,7 +48,10 @@ struct ClassResult {
     QString className;
     QString pupilName;  // "Nazwisko Imię"
     exam::Card card = exam::Card::Bicycle;
-    QDateTime when;  // when the exam was finished, on the pupil's computer
+    QDateTime when;     // when the exam was finished, on the pupil's computer
+    QDateTime started;  // when its questions were drawn, on the pupil's computer
+    // The pupil's computer's own count; the class database scores the answers itself and keeps
+    // its own count and verdict, which are what a result read back from it holds.
     int questions = 0;
     int errors = 0;
     int allowedErrors = 2;  // the pass rule the verdict was given under
@@ -54,6 +59,20 @@ struct ClassResult {
     QString answers;  // "pytId:given:correct" per question, joined by ';'
     QString version;  // the program's
     QString computer;
+
+    // What the class database adds, on a result read back from it:
+    int examId = 0;      // the exam the teacher opened that it belongs to; 0 for one from before
+    QDateTime recorded;  // when the class database took it, by the database's clock
+    QString voidReason;  // why the teacher voided it; empty while it counts
+    QString voidedBy;    // the teacher's login
+    QDateTime voidedAt;
+    // And what the teacher's screen works out of a class's results (school::pupilExams):
+    int attempt = 1;    // its place among the pupil's results of its open exam, by start
+    QStringList marks;  // what looks wrong about it, one phrase each
+
+    bool voided() const { return !voidReason.isEmpty(); }
+    // In the record: not voided, and the pupil's first attempt in its exam.
+    bool counts() const { return !voided() && attempt == 1; }
 };
 
 struct CheckRecord {
@@ -98,10 +117,9 @@ QString cardName(exam::Card card);
 // again). Throws when the exam is not finished.
 ExamRecord recordOf(const exam::Exam& finished);
 
-// The history for a teacher: UTF-8 with a byte-order mark (so spreadsheets read the Polish
-// letters), a header row, one row per exam oldest first, ';' between fields (what Polish
-// spreadsheets expect), CRLF line ends, fields quoted when they need it. When any exam names who
-// sat it, each row ends with the class and the pupil.
+// The history for a teacher, a spreadsheet file as csv::Writer writes it: a header row, one row
+// per exam oldest first. When any exam names who sat it, each row ends with the class and the
+// pupil.
 QByteArray historyCsv(const std::vector<ExamRecord>& examsNewestFirst);
 
 }  // namespace progress

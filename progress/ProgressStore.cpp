@@ -40,7 +40,7 @@ const char* const kOutboxTable =
     " karta SMALLINT NOT NULL, kiedy TIMESTAMP NOT NULL, pytania SMALLINT NOT NULL, bledy SMALLINT NOT NULL,"
     " dopuszczalne SMALLINT NOT NULL, zaliczony SMALLINT NOT NULL,"
     " odpowiedzi VARCHAR(1000) CHARACTER SET NONE NOT NULL, wersja VARCHAR(20) CHARACTER SET NONE NOT NULL,"
-    " komputer VARCHAR(100) CHARACTER SET NONE NOT NULL, w_kolejce TIMESTAMP NOT NULL)";
+    " komputer VARCHAR(100) CHARACTER SET NONE NOT NULL, w_kolejce TIMESTAMP NOT NULL, poczatek TIMESTAMP)";
 
 // Who sat each exam, when the school keeps class results (the chooser asked before the exam): a
 // table of its own beside the exams, so a store made before it reads as it always did and gets
@@ -367,14 +367,21 @@ void Store::clear()
 namespace {
 
 const char* const kOutboxExists = "select count(*) from rdb$relations where rdb$relation_name = 'WYNIKI_DO_WYSLANIA'";
+const char* const kStartExists =
+    "select count(*) from rdb$relation_fields"
+    " where rdb$relation_name = 'WYNIKI_DO_WYSLANIA' and rdb$field_name = 'POCZATEK'";
 
-// Stores made before the list of class results lack its table.
+// Stores made before the list of class results lack its table; lists made before results
+// carried their start lack that column.
 void ensureOutbox(db::ReadWriteConnection& w)
 {
-    if (w.selectInteger(QString::fromLatin1(kOutboxExists)) > 0)
-        return;
-    w.execute(QString::fromLatin1(kOutboxTable));
-    w.commit();  // a table is there for statements once its definition is committed
+    if (w.selectInteger(QString::fromLatin1(kOutboxExists)) == 0) {
+        w.execute(QString::fromLatin1(kOutboxTable));
+        w.commit();  // a table is there for statements once its definition is committed
+    } else if (w.selectInteger(QString::fromLatin1(kStartExists)) == 0) {
+        w.execute(QStringLiteral("alter table wyniki_do_wyslania add poczatek timestamp"));
+        w.commit();
+    }
 }
 
 db::Value utf8(const QString& s)
@@ -393,15 +400,17 @@ void Store::queueResult(const ClassResult& r)
 {
     write([&](db::ReadWriteConnection& w) {
         ensureOutbox(w);
-        w.execute(QStringLiteral("insert into wyniki_do_wyslania (poz, wynik_id, uczen_id, klasa, uczen, karta, kiedy,"
-                                 " pytania, bledy, dopuszczalne, zaliczony, odpowiedzi, wersja, komputer, w_kolejce)"
-                                 " values (next value for postepy_seq, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        w.execute(QStringLiteral(
+                      "insert into wyniki_do_wyslania (poz, wynik_id, uczen_id, klasa, uczen, karta, kiedy,"
+                      " pytania, bledy, dopuszczalne, zaliczony, odpowiedzi, wersja, komputer, w_kolejce,"
+                      " poczatek) values (next value for postepy_seq, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {utf8(r.id), r.pupilId > 0 ? db::Value::integer(r.pupilId) : db::Value::null(), utf8(r.className),
                    utf8(r.pupilName), db::Value::integer(exam::cardNumber(r.card)),
                    db::Value::text(r.when.toString(kTimeFormat)), db::Value::integer(r.questions),
                    db::Value::integer(r.errors), db::Value::integer(r.allowedErrors),
                    db::Value::integer(r.passed ? 1 : 0), utf8(r.answers), utf8(r.version), utf8(r.computer),
-                   db::Value::text(QDateTime::currentDateTime().toString(kTimeFormat))});
+                   db::Value::text(QDateTime::currentDateTime().toString(kTimeFormat)),
+                   r.started.isValid() ? db::Value::text(r.started.toString(kTimeFormat)) : db::Value::null()});
         w.commit();
     });
 }
@@ -417,11 +426,21 @@ std::vector<QueuedResult> Store::waitingResults()
             if (exists.asInteger(QStringLiteral("count")) == 0)
                 return out;
         }
+        bool withStart = false;
+        {
+            db::Query column(r);
+            column.setSql({QString::fromLatin1(kStartExists)});
+            column.open();
+            withStart = column.asInteger(QStringLiteral("count")) > 0;
+        }
         db::Query q(r);
         q.setSql(
             {QStringLiteral("select wynik_id, uczen_id, klasa, uczen, karta, cast(kiedy as varchar(24)) as kiedy,"),
              QStringLiteral("pytania, bledy, dopuszczalne, zaliczony, odpowiedzi, wersja, komputer,"),
-             QStringLiteral("cast(w_kolejce as varchar(24)) as w_kolejce from wyniki_do_wyslania order by poz")});
+             QStringLiteral("cast(w_kolejce as varchar(24)) as w_kolejce, %1 as poczatek from wyniki_do_wyslania")
+                 .arg(withStart ? QStringLiteral("cast(poczatek as varchar(24))")
+                                : QStringLiteral("cast(null as varchar(24))")),
+             QStringLiteral("order by poz")});
         q.open();
         for (int row = 1; row <= q.rowCount(); ++row) {
             q.moveTo(row);
@@ -433,6 +452,7 @@ std::vector<QueuedResult> Store::waitingResults()
             c.pupilName = utf8Text(q, QStringLiteral("uczen"));
             c.card = exam::cardFromNumber(q.asInteger(QStringLiteral("karta")));
             c.when = parseTime(q.asString(QStringLiteral("kiedy")));
+            c.started = parseTime(q.asString(QStringLiteral("poczatek")));
             c.questions = q.asInteger(QStringLiteral("pytania"));
             c.errors = q.asInteger(QStringLiteral("bledy"));
             c.allowedErrors = q.asInteger(QStringLiteral("dopuszczalne"));

@@ -20,6 +20,7 @@ ClassResult classResult(const ExamTaker& taker, const progress::ExamRecord& exam
     r.pupilName = taker.name;
     r.card = exam.card;
     r.when = exam.when;
+    r.started = exam.started.isValid() ? exam.started : exam.when;
     r.questions = exam.questions;
     r.errors = exam.errors;
     r.allowedErrors = exam.allowedErrors;

@@ -2,6 +2,8 @@
 
 #include "school/PolishOrder.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,18 +27,82 @@ bool sameName(const QString& a, const QString& b)
     return a.simplified().compare(b.simplified(), Qt::CaseInsensitive) == 0;
 }
 
+QDateTime startOf(const ClassResult& r)
+{
+    return r.started.isValid() ? r.started : r.when;
+}
+
+// A computer's name with its numbers left out: "pracownia-07" and "pracownia-12" are alike.
+QString computerKind(const QString& name)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    return name.trimmed().toLower().replace(digits, QStringLiteral("#"));
+}
+
+// Attempts and marks of one pupil's exams.
+void judgeOwnExams(std::vector<ClassResult>& exams)
+{
+    QHash<int, int> attempts;  // open exam -> attempts so far
+    std::vector<ClassResult*> byStart;
+    for (ClassResult& r : exams)
+        byStart.push_back(&r);
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [](const ClassResult* a, const ClassResult* b) { return startOf(*a) < startOf(*b); });
+    for (ClassResult* r : byStart)
+        if (r->examId > 0 && !r->voided())
+            r->attempt = ++attempts[r->examId];
+    for (ClassResult& r : exams) {
+        if (r.voided())
+            continue;
+        if (r.started.isValid() && r.started.secsTo(r.when) < kShortestExamSeconds)
+            r.marks << QStringLiteral("ukończony w mniej niż minutę");
+        for (const ClassResult& other : exams)
+            if (&other != &r && !other.voided() && other.computer != r.computer && startOf(other) <= r.when
+                && startOf(r) <= other.when) {
+                r.marks << QStringLiteral("w tym samym czasie inny egzamin tego ucznia na komputerze %1")
+                               .arg(other.computer);
+                break;
+            }
+    }
+}
+
+// A computer unlike most of the others of its open exam: a pupil's own laptop, a name typed in.
+void markOddComputers(std::vector<PupilExams>& pupils)
+{
+    QHash<int, QHash<QString, int>> kinds;  // open exam -> computer kind -> results
+    for (const PupilExams& p : pupils)
+        for (const ClassResult& r : p.exams)
+            if (r.examId > 0 && !r.voided())
+                ++kinds[r.examId][computerKind(r.computer)];
+    for (PupilExams& p : pupils)
+        for (ClassResult& r : p.exams) {
+            if (r.examId <= 0 || r.voided())
+                continue;
+            const QHash<QString, int>& counts = kinds[r.examId];
+            const int mine = counts.value(computerKind(r.computer));
+            int most = 0;
+            for (int n : counts)
+                most = std::max(most, n);
+            if (most >= 2 && mine < most)
+                r.marks << QStringLiteral("komputer %1 inny niż pozostałe tego egzaminu").arg(r.computer);
+        }
+}
+
 }  // namespace
 
 const ClassResult* PupilExams::latest() const
 {
-    return exams.empty() ? nullptr : &exams.back();
+    for (auto r = exams.rbegin(); r != exams.rend(); ++r)
+        if (!r->voided())
+            return &*r;
+    return nullptr;
 }
 
 const ClassResult* PupilExams::best() const
 {
     const ClassResult* out = nullptr;
     for (const ClassResult& r : exams)
-        if (!out || better(r, *out))
+        if (r.counts() && (!out || better(r, *out)))
             out = &r;
     return out;
 }
@@ -45,8 +111,17 @@ const ClassResult* PupilExams::bestOn(const QDate& day) const
 {
     const ClassResult* out = nullptr;
     for (const ClassResult& r : exams)
-        if (r.when.date() == day && (!out || better(r, *out)))
+        if (r.counts() && r.when.date() == day && (!out || better(r, *out)))
             out = &r;
+    return out;
+}
+
+QStringList PupilExams::marks() const
+{
+    QStringList out;
+    for (const ClassResult& r : exams)
+        for (const QString& m : r.marks)
+            out << QStringLiteral("%1: %2").arg(r.when.toString(QStringLiteral("dd.MM.yyyy HH:mm")), m);
     return out;
 }
 
@@ -70,15 +145,17 @@ std::vector<PupilExams> pupilExams(const std::vector<ListedPupil>& classList, co
         }
         owner->exams.push_back(r);
     }
+    for (PupilExams& p : out)
+        judgeOwnExams(p.exams);
+    markOddComputers(out);
     const auto byName = [](const PupilExams& a, const PupilExams& b) { return polishBefore(a.name, b.name); };
     std::stable_sort(out.begin(), out.begin() + qsizetype(listed), byName);
     std::stable_sort(out.begin() + qsizetype(listed), out.end(), byName);
     return out;
 }
 
-exam::Exam examOf(const ClassResult& result)
+std::vector<exam::DrawnQuestion> answersOf(const ClassResult& result)
 {
-    exam::Exam e(result.card);
     std::vector<exam::DrawnQuestion> drawn;
     for (const QString& answer : result.answers.split(u';', Qt::SkipEmptyParts)) {
         const QStringList parts = answer.split(u':');
@@ -88,7 +165,13 @@ exam::Exam examOf(const ClassResult& result)
         q.correct = parts.value(2);
         drawn.push_back(q);
     }
-    e.setQuestions(std::move(drawn));
+    return drawn;
+}
+
+exam::Exam examOf(const ClassResult& result)
+{
+    exam::Exam e(result.card);
+    e.setQuestions(answersOf(result));
     e.finish(result.allowedErrors, result.when);
     return e;
 }

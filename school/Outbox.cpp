@@ -1,7 +1,7 @@
 #include "school/Outbox.h"
 
+#include "progress/History.h"
 #include "progress/ProgressStore.h"
-#include "school/ResultsDb.h"
 
 namespace school {
 
@@ -12,17 +12,19 @@ SendReport sendWaiting(progress::Store& store, PupilLink& link)
     report.waiting = int(waiting.size());
     for (const progress::QueuedResult& q : waiting) {
         try {
-            link.record(q.result);
+            report.verdicts.insert(q.result.id, link.record(q.result));
+            report.sent << q.result.id;
         } catch (const NotReached& e) {
             report.reached = false;
             report.problem = e.text();
             break;
+        } catch (const OutsideOpenExam&) {
+            report.practice << q.result.id;
         } catch (const db::Error& e) {
             ++report.refused;
             report.problem = e.text();
             continue;
         }
-        report.sent << q.result.id;
         try {
             store.markSent(q.result.id);
         } catch (const db::Error& e) {
@@ -44,9 +46,12 @@ Submission submit(progress::Store& store, PupilLink& link, const ClassResult& re
     } catch (const db::Error& e) {
         // Not kept here: the database is its only place now.
         try {
-            link.record(result);
+            s.verdict = link.record(result);
             s.delivery = Delivery::Recorded;
             s.report.sent << result.id;
+        } catch (const OutsideOpenExam&) {
+            s.delivery = Delivery::Practice;
+            s.report.practice << result.id;
         } catch (const db::Error& sendError) {
             s.report.reached = !dynamic_cast<const NotReached*>(&sendError);
             s.report.problem = sendError.text();
@@ -62,15 +67,27 @@ Submission submit(progress::Store& store, PupilLink& link, const ClassResult& re
         s.report.problem = e.text();
         s.report.waiting = 1;
     }
-    s.delivery = s.report.sent.contains(result.id) ? Delivery::Recorded : Delivery::Waiting;
+    s.delivery = s.report.sent.contains(result.id)       ? Delivery::Recorded
+                 : s.report.practice.contains(result.id) ? Delivery::Practice
+                                                         : Delivery::Waiting;
+    if (s.report.verdicts.contains(result.id))
+        s.verdict = s.report.verdicts.value(result.id);
     return s;
 }
 
-QString deliveryLine(Delivery delivery)
+QString deliveryLine(Delivery delivery, const std::optional<ServerVerdict>& verdict)
 {
     switch (delivery) {
         case Delivery::Recorded:
-            return QStringLiteral("Wynik jest zapisany w wynikach klasy.");
+            if (!verdict)
+                return QStringLiteral("Wynik jest zapisany w wynikach klasy.");
+            return QStringLiteral("%1 w wynikach klasy: %2, %3.")
+                .arg(verdict->attempt > 1 ? QStringLiteral("Zapisany jako kolejne podejście (nie liczy się)")
+                                          : QStringLiteral("Wynik jest zapisany"),
+                     progress::errorsText(verdict->errors),
+                     verdict->passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony"));
+        case Delivery::Practice:
+            return QStringLiteral("Egzamin próbny: klasa nie ma otwartego egzaminu, więc nie trafia do wyników klasy.");
         case Delivery::Waiting:
             return QStringLiteral(
                 "Wynik czeka na komputerze i zostanie wysłany do wyników klasy przy następnej okazji.");

@@ -2,6 +2,7 @@
 
 #include "data/QuestionSource.h"
 #include "data/Settings.h"
+#include "exam/Rules.h"
 #include "screens/ResultsScreen.h"
 #include "ui/Art.h"
 #include "ui/Drawing.h"
@@ -85,12 +86,10 @@ void TfrmTest::FormShow()
 bool TfrmTest::RozpocznijTest()
 {
     PokazCzas();
-    const bool rowerowy = exam_.card() == exam::Card::Bicycle;
     tiles.showCount(exam_.count());
     for (int n = 1; n <= ui::TileGrid::kTiles; ++n)
         JvImage[n]->setVisible(n <= exam_.count());
-    lblOpis->setText(rowerowy ? QStringLiteral("Zaznacz jedną prawidłową odpowiedź")
-                              : QStringLiteral("Zaznacz wszytkie prawidłowe odpowiedźi"));
+    lblOpis->setText(rules::instruction(exam_.card()));
     exam::DrawResult wynik = Losuj ? Losuj(exam_.card()) : context_.draw(exam_.card());
     if (!wynik.complete) {
         // The program is ending; no tick may finish an exam that has no questions.

@@ -52,7 +52,8 @@ void typed(QComboBox* c, int maxLength)
 
 }  // namespace
 
-TfrmUczen::TfrmUczen(school::PupilLink& link) : ui::Form(QSize(440, 262)), link_(link)
+TfrmUczen::TfrmUczen(school::PupilLink& link, std::optional<exam::Card> card)
+    : ui::Form(QSize(440, 262)), link_(link), card_(card)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kDesktop);
@@ -142,29 +143,60 @@ void TfrmUczen::WczytajUczniow()
     listedClass_ = pupils_.empty() ? QString() : wanted;
     typed(comUczen, kNameLength);
     comUczen->setCompleter(nullptr);  // what is typed stays as typed; ↑ and ↓ go through the list
-    for (const school::ListedPupil& p : pupils_)
-        comUczen->addItem(p.pupil.listName());
+    for (const school::ListedPupil& p : pupils_) {
+        int namesakes = 0;
+        for (const school::ListedPupil& other : pupils_)
+            namesakes += other.pupil.listName() == p.pupil.listName() ? 1 : 0;
+        comUczen->addItem(namesakes > 1 && p.pupil.birthDate.isValid()
+                              ? QStringLiteral("%1 (ur. %2)")
+                                    .arg(p.pupil.listName(), p.pupil.birthDate.toString(QStringLiteral("dd.MM.yyyy")))
+                              : p.pupil.listName());
+    }
     comUczen->setCurrentIndex(-1);
     comUczen->clearEditText();
     namesReady_ = true;
     UstawUwage();
 }
 
+// The hint for the class given; with the card known, whether the class has an exam open now is
+// asked once per class named (a failure to ask promises nothing).
 void TfrmUczen::UstawUwage()
 {
+    const QString className = klasa();
+    if (card_ && reached_ && className != askedClass_) {
+        askedClass_ = className;
+        examOpen_ = true;
+        if (!className.isEmpty()) {
+            try {
+                examOpen_ = link_.openUntil(className, *card_).has_value();
+            } catch (const db::Error&) {
+                reached_ = false;
+            }
+        }
+    }
+    const QString practice =
+        reached_ && !examOpen_ && !className.isEmpty()
+            ? QStringLiteral(
+                  "Klasa %1 nie ma teraz otwartego egzaminu: to będzie egzamin próbny, bez zapisu w "
+                  "wynikach klasy.")
+                  .arg(className)
+            : QString();
+    const auto withPractice = [&](const QString& hint) { return (hint + u' ' + practice).trimmed(); };
     if (!reached_)
         lblUwaga->setText(
             QStringLiteral("Nie można połączyć się z wynikami klasy. Wpisz klasę oraz nazwisko i imię; "
                            "wynik zostanie wysłany później."));
     else if (classes_.isEmpty())
-        lblUwaga->setText(QStringLiteral("Nauczyciel nie wczytał list klas. Wpisz klasę oraz nazwisko i imię."));
+        lblUwaga->setText(
+            withPractice(QStringLiteral("Nauczyciel nie wczytał list klas. Wpisz klasę oraz nazwisko i imię.")));
     else if (listedClass_.isEmpty() && !klasa().isEmpty())
-        lblUwaga->setText(QStringLiteral("Tej klasy nie ma na listach. Wpisz nazwisko i imię."));
+        lblUwaga->setText(withPractice(QStringLiteral("Tej klasy nie ma na listach. Wpisz nazwisko i imię.")));
     else if (!listedClass_.isEmpty() && !uczen().isEmpty() && naLiscie() < 0)
-        lblUwaga->setText(QStringLiteral("Nie ma „%1” na liście klasy %2: wynik będzie zapisany jako spoza listy.")
-                              .arg(uczen(), listedClass_));
+        lblUwaga->setText(
+            withPractice(QStringLiteral("Nie ma „%1” na liście klasy %2: wynik będzie zapisany jako spoza listy.")
+                             .arg(uczen(), listedClass_)));
     else
-        lblUwaga->setText({});
+        lblUwaga->setText(practice);
 }
 
 void TfrmUczen::UstawPrzyciski()

@@ -1,8 +1,10 @@
 // Who sits the exam, asked before a Test when the school keeps class results: the class, then
 // the pupil's name from the class list the teacher imported (or typed beside it, kept as typed
 // and marked as not on the list), or both typed when the class results database cannot be
-// reached or the class has no list. Dalej is offered once both are
-// given; Anuluj (or Escape) leaves no one chosen, and no exam starts.
+// reached or the class has no list. Two pupils of one name are told apart by their birth dates.
+// With the card known, the line says when the class has no exam open, so the pupil knows it
+// will be a practice exam. Dalej is offered once both are given; Anuluj (or Escape) leaves no
+// one chosen, and no exam starts.
 #pragma once
 
 #include "school/ClassResult.h"
@@ -22,7 +24,8 @@ class TfrmUczen : public ui::Form {
     Q_OBJECT
 public:
     // Reads the classes at once (a server that does not answer is given up after its 4 s).
-    explicit TfrmUczen(school::PupilLink& link);
+    // `card`: the exam's, to ask whether the class has one open.
+    explicit TfrmUczen(school::PupilLink& link, std::optional<exam::Card> card = std::nullopt);
 
     QComboBox* comKlasa;
     QComboBox* comUczen;       // "Nazwisko Imię", chosen from the class's list or typed
@@ -56,6 +59,9 @@ private:
     int naLiscie() const;
 
     school::PupilLink& link_;
+    std::optional<exam::Card> card_;
+    QString askedClass_;    // the class whose open exam was asked for
+    bool examOpen_ = true;  // whether it has one open for the card (true while not known)
     bool reached_ = true;
     QStringList classes_;
     QString listedClass_;  // the class whose pupils comUczen lists; empty when names are typed

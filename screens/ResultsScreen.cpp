@@ -24,6 +24,7 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kLime(0, 255, 0);
 const QColor kRed(255, 0, 0);
+const QColor kYellow(255, 255, 0);
 
 // The four steps of opening a screen from here: remember the pointer, create and show the
 // screen modally, release it (also when the show fails), put the pointer back. After a failed
@@ -255,15 +256,21 @@ void TfrmWyniki::ZapiszWynikKlasy()
         return;
     const school::ClassResult result = school::classResult(*taker_, progress::recordOf(exam_));
     resultId_ = result.id;
-    PokazWysylke(school::submit(context_.progress.store(), *context_.classResults, result).delivery);
+    const school::Submission s = school::submit(context_.progress.store(), *context_.classResults, result);
+    PokazWysylke(s.delivery, s.verdict);
 }
 
-void TfrmWyniki::PokazWysylke(school::Delivery delivery)
+// The class database's own count and verdict when it recorded the result; a practice exam (no
+// exam open for the class) is said to be one.
+void TfrmWyniki::PokazWysylke(school::Delivery delivery, const std::optional<school::ServerVerdict>& verdict)
 {
-    lblWynikKlasy->setColor(delivery == school::Delivery::Recorded  ? kLime
-                            : delivery == school::Delivery::Waiting ? kWhite
-                                                                    : kRed);
-    lblWynikKlasy->setText(school::deliveryLine(delivery));
+    if (verdict)
+        verdict_ = verdict;
+    lblWynikKlasy->setColor(delivery == school::Delivery::Recorded   ? kLime
+                            : delivery == school::Delivery::Waiting  ? kWhite
+                            : delivery == school::Delivery::Practice ? kYellow
+                                                                     : kRed);
+    lblWynikKlasy->setText(school::deliveryLine(delivery, verdict_));
     lblWynikKlasy->setAccessibleName(lblWynikKlasy->text());
     lblWynikKlasy->show();
     imgWyslij->setVisible(delivery == school::Delivery::Waiting);
@@ -274,13 +281,20 @@ void TfrmWyniki::imgWyslijClick()
 {
     progress::Store& store = context_.progress.store();
     const school::SendReport report = school::sendWaiting(store, *context_.classResults);
+    if (report.practice.contains(resultId_)) {
+        PokazWysylke(school::Delivery::Practice);
+        return;
+    }
     bool waiting = !report.sent.contains(resultId_);
     if (waiting) {
         waiting = false;
         for (const progress::QueuedResult& q : store.waitingResults())
             waiting = waiting || q.result.id == resultId_;
     }
-    PokazWysylke(waiting ? school::Delivery::Waiting : school::Delivery::Recorded);
+    std::optional<school::ServerVerdict> verdict;
+    if (report.verdicts.contains(resultId_))
+        verdict = report.verdicts.value(resultId_);
+    PokazWysylke(waiting ? school::Delivery::Waiting : school::Delivery::Recorded, verdict);
 }
 
 void TfrmWyniki::imgPyt1Click(int n)

@@ -62,10 +62,11 @@ private:
     void FormCreate();
     void PodliczWynik();
     void ZapiszWynikKlasy();
-    void PokazWysylke(school::Delivery delivery);
+    void PokazWysylke(school::Delivery delivery, const std::optional<school::ServerVerdict>& verdict = std::nullopt);
 
     screens::Context& context_;
     const exam::Exam& exam_;
     std::optional<school::ExamTaker> taker_;
-    QString resultId_;  // this exam's in the class record; empty when none was made
+    QString resultId_;                              // this exam's in the class record; empty when none was made
+    std::optional<school::ServerVerdict> verdict_;  // the class database's, once it gave one
 };

@@ -1,5 +1,6 @@
 #include "screens/TeacherScreen.h"
 
+#include "data/QuestionSource.h"
 #include "data/Settings.h"
 #include "printout/Archive.h"
 #include "printout/Certificate.h"
@@ -7,6 +8,7 @@
 #include "printout/Protocol.h"
 #include "printout/RtfReader.h"
 #include "progress/History.h"
+#include "school/AnswerKeys.h"
 #include "school/ClassList.h"
 #include "screens/CertificateForm.h"
 #include "ui/ErrorReport.h"
@@ -84,6 +86,32 @@ bool blank(const QString& text)
     return cert::trimmed(text).isEmpty();
 }
 
+// The class database scores with the answer keys of this computer's bank, loaded when they
+// differ from its own. A bank that cannot be read leaves the database's keys as they are; with
+// none there at all the teacher is told, since every result is refused until some are loaded.
+void OdswiezKlucze(school::TeacherLink& link, db::Database& bank, const QString& bankLocation)
+{
+    std::vector<school::AnswerKey> keys;
+    QString problem;
+    try {
+        keys = school::readAnswerKeys(bank);
+    } catch (const db::Error& e) {
+        problem = e.text();
+    }
+    const QString loaded = link.keysFingerprint();
+    if (!keys.empty()) {
+        if (school::fingerprint(keys) != loaded)
+            link.loadKeys(keys);
+        return;
+    }
+    if (loaded.isEmpty())
+        ui::platform().message(
+            QStringLiteral("Baza wyników klasy nie ma jeszcze kluczy odpowiedzi, a bazy pytań %1 nie można odczytać, "
+                           "więc nie można ich wczytać. Dopóki nauczyciel nie zaloguje się na komputerze z bazą pytań, "
+                           "wyniki uczniów są odrzucane (czekają na ich komputerach).\n%2")
+                .arg(bankLocation, problem.isEmpty() ? QStringLiteral("Baza pytań nie ma pytań.") : problem));
+}
+
 // --- Refreshing and printing one after another
 // While a handler holds the pupils (or waits in one of its dialogs), no refresh replaces them.
 class BusyScope {
@@ -118,6 +146,7 @@ void screens::openTeacherScreen(screens::Context& context)
     ui::platform().showModal(login);
     if (!login.link())
         return;
+    ui::guard([&] { OdswiezKlucze(*login.link(), context.questions.database(), context.settings.databaseLocation); });
     TfrmNauczyciel frm(context, *login.link());
     ui::platform().showModal(frm);
 }
@@ -140,6 +169,26 @@ TfrmLogowanie::TfrmLogowanie(const trasolin::Settings& settings) : ui::Form(QSiz
     btnAnuluj = pushButton(this, QStringLiteral("&Anuluj"), QRect(314, 142, 106, 36), QStringLiteral("Anuluj"));
     setTabOrder(txtHaslo, btnZaloguj);
     setTabOrder(btnZaloguj, btnAnuluj);
+
+    // The administrator's fields, below the buttons once the form grows for them.
+    administrator_ = new QWidget(this);
+    administrator_->setGeometry(0, 190, 440, 136);
+    administrator_->hide();
+    lblAdministrator = label(administrator_, QString(), QRect(20, 0, 400, 44));
+    lblAdministrator->setWordWrap(true);
+    txtAdministrator = new QLineEdit(QStringLiteral("SYSDBA"), administrator_);
+    txtAdministrator->setGeometry(200, 50, 220, 30);
+    txtAdministrator->setAccessibleName(QStringLiteral("Administrator serwera"));
+    label(administrator_, QStringLiteral("Ad&ministrator:"), QRect(20, 50, 180, 30), txtAdministrator);
+    txtHasloAdministratora = new QLineEdit(administrator_);
+    txtHasloAdministratora->setGeometry(200, 88, 220, 30);
+    txtHasloAdministratora->setEchoMode(QLineEdit::Password);
+    txtHasloAdministratora->setAccessibleName(QStringLiteral("Hasło administratora serwera"));
+    label(administrator_, QStringLiteral("Hasło adm&inistratora:"), QRect(20, 88, 180, 30), txtHasloAdministratora);
+    setTabOrder(btnAnuluj, txtAdministrator);
+    setTabOrder(txtAdministrator, txtHasloAdministratora);
+    connect(txtHasloAdministratora, &QLineEdit::returnPressed, this,
+            [this] { ui::guard([this] { btnZalogujClick(); }); });
     connect(txtHaslo, &QLineEdit::returnPressed, this, [this] { ui::guard([this] { btnZalogujClick(); }); });
     connect(btnZaloguj, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZalogujClick(); }); });
     connect(btnAnuluj, &QPushButton::clicked, this, [this] { ui::guard([this] { btnAnulujClick(); }); });
@@ -151,10 +200,15 @@ TfrmLogowanie::TfrmLogowanie(const trasolin::Settings& settings) : ui::Form(QSiz
 // field is emptied whatever the outcome.
 void TfrmLogowanie::btnZalogujClick()
 {
+    if (waiting_) {
+        UaktualnijJakoAdministrator();
+        return;
+    }
     school::TeacherLink link(school::teacherLogin(settings_, txtHaslo->text()));
     txtHaslo->clear();
+    int version = 0;
     try {
-        link.schemaVersion();  // the teacher role reads it; any other login is refused here
+        version = link.schemaVersion();  // the teacher role reads it; any other login is refused here
     } catch (const db::Error& e) {
         ui::platform().message(
             QStringLiteral("Nie udało się zalogować do bazy wyników klasy jako %1: hasło jest złe, ten użytkownik "
@@ -163,7 +217,58 @@ void TfrmLogowanie::btnZalogujClick()
         txtHaslo->setFocus();
         return;
     }
+    if (version < school::kSchemaVersion && !Uaktualnij(link))
+        return;
     link_.emplace(std::move(link));
+    closeForm();
+}
+
+// An embedded file checks no password: upgraded with its owner's name. A server first with the
+// teacher's own login; a refusal for want of rights asks for the administrator, once.
+bool TfrmLogowanie::Uaktualnij(school::TeacherLink& link)
+{
+    const bool server = db::isServerLocation(settings_.resultsLocation);
+    try {
+        if (server)
+            school::upgradeResultsDatabase(link.login(), {settings_.allowedErrors});
+        else
+            school::upgradeResultsDatabase({settings_.resultsLocation, link.ownerName(), {}},
+                                           {settings_.allowedErrors});
+        return true;
+    } catch (const db::Error& e) {
+        if (!server || !school::refusedForRights(e)) {
+            ui::platform().message(QStringLiteral("Nie udało się uaktualnić bazy wyników klasy do wersji %1.\n%2")
+                                       .arg(school::kSchemaVersion)
+                                       .arg(e.text()));
+            return false;
+        }
+    }
+    waiting_.emplace(link);
+    setFixedSize(440, 326);
+    administrator_->show();
+    lblAdministrator->setText(
+        QStringLiteral("Baza wyników klasy ma starszą wersję i trzeba ją raz uaktualnić. Podaj login administratora "
+                       "serwera Firebird (hasła nie zapisuję), potem kliknij Zaloguj."));
+    txtHasloAdministratora->setFocus();
+    return false;
+}
+
+void TfrmLogowanie::UaktualnijJakoAdministrator()
+{
+    const db::ConnectionSettings admin{settings_.resultsLocation, txtAdministrator->text().trimmed(),
+                                       txtHasloAdministratora->text()};
+    txtHasloAdministratora->clear();
+    try {
+        school::upgradeResultsDatabase(admin, {settings_.allowedErrors});
+    } catch (const db::Error& e) {
+        ui::platform().message(QStringLiteral("Nie udało się uaktualnić bazy wyników klasy jako %1: hasło jest złe "
+                                              "albo ten użytkownik nie jest administratorem serwera.\n%2")
+                                   .arg(admin.userName, e.text()));
+        txtHasloAdministratora->setFocus();
+        return;
+    }
+    link_ = std::move(waiting_);
+    waiting_.reset();
     closeForm();
 }
 
@@ -200,8 +305,10 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
     datDzien->setAccessibleName(QStringLiteral("Dzień egzaminu"));
     label(this, QStringLiteral("&Dzień egzaminu:"), QRect(580, 54, 136, 30), datDzien);
 
+    panEgzamin = new screens::ExamPanel(this, QRect(16, 94, 984, 62), link_);
+
     tabUczniowie = new QTableWidget(0, Columns, this);
-    tabUczniowie->setGeometry(16, 96, 984, 500);
+    tabUczniowie->setGeometry(16, 164, 984, 432);
     tabUczniowie->setHorizontalHeaderLabels({QStringLiteral("Drukować"), QStringLiteral("Uczeń"),
                                              QStringLiteral("Data urodzenia"), QStringLiteral("Ostatni egzamin"),
                                              QStringLiteral("Najlepszy"), QStringLiteral("Wynik"),
@@ -233,9 +340,15 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
                               QStringLiteral("Zaznacz wszystkich zaliczonych"));
     btnZakoncz = pushButton(this, QStringLiteral("Zak&ończ"), QRect(784, 636, 216, 44), QStringLiteral("Zakończ"));
 
-    QWidget* const order[] = {cboKlasa,    btnImport,        datDzien,     tabUczniowie,
-                              btnProtokol, btnZaswiadczenia, btnZaliczeni, btnZakoncz};
-    for (size_t i = 1; i < std::size(order); ++i)
+    btnEgzaminyUcznia = pushButton(this, QStringLiteral("Egzaminy &ucznia…"), QRect(760, 10, 240, 34),
+                                   QStringLiteral("Egzaminy ucznia"));
+    btnUsunKlase =
+        pushButton(this, QStringLiteral("U&suń klasę…"), QRect(870, 54, 130, 30), QStringLiteral("Usuń klasę"));
+
+    QList<QWidget*> order = {btnEgzaminyUcznia, cboKlasa, btnImport, datDzien, btnUsunKlase};
+    order << panEgzamin->tabOrder();
+    order << QList<QWidget*>{tabUczniowie, btnProtokol, btnZaswiadczenia, btnZaliczeni, btnZakoncz};
+    for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     connect(cboKlasa, &QComboBox::activated, this, [this] { ui::guard([this] { cboKlasaChange(); }); });
@@ -249,6 +362,9 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
     connect(btnProtokol, &QPushButton::clicked, this, [this] { ui::guard([this] { btnProtokolClick(); }); });
     connect(btnZaswiadczenia, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZaswiadczeniaClick(); }); });
     connect(btnZakoncz, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZakonczClick(); }); });
+    connect(btnEgzaminyUcznia, &QPushButton::clicked, this,
+            [this] { ui::guard([this] { btnEgzaminyUczniaClick(); }); });
+    connect(btnUsunKlase, &QPushButton::clicked, this, [this] { ui::guard([this] { btnUsunKlaseClick(); }); });
     connect(btnZaliczeni, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZaliczeniClick(); }); });
     // Closing drops the login: the password would have to be typed again.
     onEscape([this] {
@@ -302,6 +418,7 @@ void TfrmNauczyciel::WczytajUczniow(bool keepView)
     std::vector<school::PupilExams> read;
     if (!className.isEmpty())
         read = school::pupilExams(link_.pupils(className), link_.results(className));
+    panEgzamin->setClass(className);
     QSet<QString> ticked;
     QString current;
     const int currentColumn = tabUczniowie->currentColumn();
@@ -338,11 +455,13 @@ void TfrmNauczyciel::WczytajUczniow(bool keepView)
         tabUczniowie->setItem(row, Urodzony, cell(dateText(p.listed.pupil.birthDate)));
         const school::ClassResult* latest = p.latest();
         const school::ClassResult* best = p.best();
-        tabUczniowie->setItem(row, Ostatni,
-                              cell(latest ? QStringLiteral("%1, %2, %3")
-                                                .arg(latest->when.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                                                     exam::cardWord(latest->card), progress::errorsText(latest->errors))
-                                          : QStringLiteral("—")));
+        tabUczniowie->setItem(
+            row, Ostatni,
+            cell(latest ? QStringLiteral("%1, %2, %3%4")
+                              .arg(latest->when.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                                   exam::cardWord(latest->card), progress::errorsText(latest->errors),
+                                   latest->attempt > 1 ? QStringLiteral(" (kolejne podejście)") : QString())
+                        : QStringLiteral("—")));
         tabUczniowie->setItem(
             row, Najlepszy,
             cell(best ? QStringLiteral("%1 (%2)").arg(progress::errorsText(best->errors), dateText(best->when.date()))
@@ -351,7 +470,23 @@ void TfrmNauczyciel::WczytajUczniow(bool keepView)
                               best ? cell(best->passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony"),
                                           best->passed ? kPassed : kFailed)
                                    : cell(QStringLiteral("brak egzaminu")));
-        tabUczniowie->setItem(row, Egzaminy, cell(QString::number(p.exams.size())));
+        // The exams that are not voided; "!" when one of them looks wrong, said in the tooltip.
+        int kept = 0;
+        for (const school::ClassResult& r : p.exams)
+            kept += r.voided() ? 0 : 1;
+        const QStringList marks = p.marks();
+        QTableWidgetItem* exams = cell(marks.isEmpty() ? QString::number(kept) : QStringLiteral("%1 !").arg(kept),
+                                       marks.isEmpty() ? QColor() : kFailed);
+        QStringList about = marks;
+        if (int(p.exams.size()) > kept)
+            about << QStringLiteral("unieważnione: %1").arg(int(p.exams.size()) - kept);
+        if (!about.isEmpty()) {
+            exams->setToolTip(QStringLiteral("Do sprawdzenia (Egzaminy ucznia…):\n%1").arg(about.join(u'\n')));
+            exams->setData(
+                Qt::AccessibleTextRole,
+                QStringLiteral("%1 egzaminów; do sprawdzenia: %2").arg(kept).arg(about.join(QStringLiteral("; "))));
+        }
+        tabUczniowie->setItem(row, Egzaminy, exams);
         sat += best ? 1 : 0;
         passed += best && best->passed ? 1 : 0;
         if (keepView) {
@@ -664,6 +799,55 @@ void TfrmNauczyciel::keyPressEvent(QKeyEvent* e)
 void TfrmNauczyciel::btnZakonczClick()
 {
     closeForm();
+}
+
+void TfrmNauczyciel::btnEgzaminyUczniaClick()
+{
+    const int row = tabUczniowie->currentRow();
+    if (row < 0 || row >= int(pupils_.size())) {
+        ui::platform().message(QStringLiteral("Wybierz w tabeli ucznia, którego egzaminy chcesz zobaczyć."));
+        return;
+    }
+    screens::TfrmEgzaminyUcznia frm(link_, pupils_[size_t(row)]);
+    ui::platform().showModal(frm);
+    if (frm.changed()) {
+        WczytajUczniow();
+        tabUczniowie->setCurrentCell(row, Uczen);
+    }
+}
+
+// A class without results goes after a yes; one with results only after a yes to a question
+// naming how many, and the database deletes it only if that is still how many it has.
+void TfrmNauczyciel::btnUsunKlaseClick()
+{
+    const QString className = cboKlasa->currentText().trimmed();
+    if (className.isEmpty()) {
+        ui::platform().message(QStringLiteral("Najpierw wybierz klasę, którą chcesz usunąć."));
+        return;
+    }
+    const int results = int(link_.results(className).size());
+    const int pupils = int(link_.pupils(className).size());
+    if (results == 0 && pupils == 0) {
+        ui::platform().message(QStringLiteral("Klasa %1 nie ma ani listy uczniów, ani wyników.").arg(className));
+        return;
+    }
+    const QString question =
+        results == 0 ? QStringLiteral("Usunąć klasę %1 (lista uczniów: %2)? Klasa nie ma wyników egzaminów.")
+                           .arg(className)
+                           .arg(pupils)
+                     : QStringLiteral(
+                           "Klasa %1 ma wyniki egzaminów: %2 (lista uczniów: %3). Usunąć klasę RAZEM Z TYMI %2 "
+                           "WYNIKAMI? Tak usuwa się tylko klasę testową; tego nie można cofnąć, a dziennik zmian "
+                           "zapisze, kto i kiedy to zrobił.")
+                           .arg(className)
+                           .arg(results)
+                           .arg(pupils);
+    if (!ui::platform().confirm(question))
+        return;
+    link_.deleteClass(className, results);
+    WczytajKlasy({});
+    ui::platform().message(
+        QStringLiteral("Usunięto klasę %1: uczniów %2, wyników %3.").arg(className).arg(pupils).arg(results));
 }
 
 // Space ticks or unticks the pupil of the current row, whichever cell of it has the focus.

@@ -6,6 +6,7 @@
 
 #include "school/ClassSummary.h"
 #include "school/ResultsDb.h"
+#include "screens/ClassExam.h"
 #include "screens/Context.h"
 #include "ui/Form.h"
 
@@ -31,7 +32,10 @@ void openTeacherScreen(Context& context);
 }  // namespace screens
 
 // The login: the user name from results/teacher_name, the password typed. Zaloguj tries the
-// database; a refusal or an unreachable database gives one message and the dialog again.
+// database; a refusal or an unreachable database gives one message and the dialog again. A
+// database of an older schema is upgraded first: a file with its owner's name, a server with the
+// teacher's login, or, when that may not change the schema, with the server administrator's name
+// and password, which the dialog then asks for (typed, used once, kept nowhere).
 class TfrmLogowanie : public ui::Form {
     Q_OBJECT
 public:
@@ -41,6 +45,10 @@ public:
     QLineEdit* txtHaslo;
     QPushButton* btnZaloguj;
     QPushButton* btnAnuluj;
+    // Shown only when an upgrade needs the server's administrator.
+    QLabel* lblAdministrator;
+    QLineEdit* txtAdministrator;
+    QLineEdit* txtHasloAdministratora;
 
     void btnZalogujClick();
     void btnAnulujClick();
@@ -49,8 +57,13 @@ public:
     std::optional<school::TeacherLink>& link() { return link_; }
 
 private:
+    bool Uaktualnij(school::TeacherLink& link);
+    void UaktualnijJakoAdministrator();
+
     const trasolin::Settings& settings_;
     std::optional<school::TeacherLink> link_;
+    std::optional<school::TeacherLink> waiting_;  // logged in, the upgrade waiting for the administrator
+    QWidget* administrator_;                      // the administrator's fields
 };
 
 class TfrmNauczyciel : public ui::Form {
@@ -90,6 +103,13 @@ public:
     void Odswiez(bool byTimer);
     QTimer* timOdswiez;
     // ---
+
+    // The class's exam and the pass rule; a pupil's exams with their voids; deleting a class.
+    screens::ExamPanel* panEgzamin;
+    QPushButton* btnEgzaminyUcznia;
+    QPushButton* btnUsunKlase;
+    void btnEgzaminyUczniaClick();  // the exams of the pupil in the current row
+    void btnUsunKlaseClick();
 
     // The pupils of the class shown, in the table's order.
     const std::vector<school::PupilExams>& pupils() const { return pupils_; }

@@ -1,7 +1,8 @@
 // The pupil's side of the class results, on real embedded files: who sits the exam (the chooser
-// before a Test), the result sent from the results screen with its one line and its retry, and
-// the results left waiting sent at the next start. Without a class results database none of it
-// is there.
+// before a Test, namesakes told apart, a practice exam foretold), the result sent from the
+// results screen with its one line (the database's own count, or a practice exam) and its retry,
+// and the results left waiting sent at the next start. Without a class results database none of
+// it is there.
 #include "app/StartScreen.h"
 #include "school/Outbox.h"
 #include "school/ResultsDb.h"
@@ -9,6 +10,7 @@
 #include "screens/ExamScreen.h"
 #include "screens/PupilChooser.h"
 #include "screens/ResultsScreen.h"
+#include "support/ClassDb.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 
@@ -24,7 +26,10 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const QString kRecorded = QStringLiteral("Wynik jest zapisany w wynikach klasy.");
+// An exam finished at once: every one of its 15 questions unanswered.
+const QString kRecorded = QStringLiteral("Wynik jest zapisany w wynikach klasy: 15 błędów, niezaliczony.");
+const QString kPractice =
+    QStringLiteral("Egzamin próbny: klasa nie ma otwartego egzaminu, więc nie trafia do wyników klasy.");
 const QString kWaiting =
     QStringLiteral("Wynik czeka na komputerze i zostanie wysłany do wyników klasy przy następnej okazji.");
 
@@ -61,11 +66,20 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
     QString classDb() const { return dir.filePath("WYNIKI.FDB"); }
-    // The class results database with the lists of 4a and 5b.
-    void createClassDb()
+    // The class results database with the keys of the shipped bank, the lists of 4a and 5b, and
+    // an exam of 4a and one of 5b open now.
+    void createClassDb(bool examsOpen = true)
     {
-        school::createResultsDatabase({classDb(), QStringLiteral("SYSDBA"), {}}, QStringLiteral("UCZEN"),
-                                      QStringLiteral("NAUCZYCIEL"));
+        const db::ConnectionSettings owner{classDb(), QStringLiteral("SYSDBA"), {}};
+        school::createResultsDatabase(owner, QStringLiteral("UCZEN"), QStringLiteral("NAUCZYCIEL"));
+        {
+            db::Database bank({shippedBank(), QStringLiteral("sysdba"), {}});
+            school::loadAnswerKeys(owner, school::readAnswerKeys(bank));
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const char* c : {"4a", "5b"})
+            if (examsOpen)
+                classdb::openExamAt(owner, QLatin1String(c), now.addSecs(-3600), now.addSecs(3600));
         school::TeacherLink teacher = teacherLink();
         teacher.replaceClassList(QStringLiteral("4a"),
                                  {{QStringLiteral("Zośka"), QStringLiteral("Żółkiewska"), QDate(2015, 5, 3), {}, true},
@@ -192,6 +206,9 @@ TEST_F(PupilSideTest, ATypedNameStaysAsTypedAndTheResultsScreenShowsWhoSatTheExa
                                {QStringLiteral("Oliwia"), QStringLiteral("Kaczmarek"), QDate(2015, 2, 1), {}, true},
                                {QStringLiteral("Jan"), QStringLiteral("Nowak"), QDate(2015, 2, 1), {}, false},
                                {QStringLiteral("Ewa"), QStringLiteral("Zielińska"), QDate(2015, 2, 1), {}, true}});
+    const QDateTime now = QDateTime::currentDateTime();
+    classdb::openExamAt({classDb(), QStringLiteral("SYSDBA"), {}}, QStringLiteral("4c"), now.addSecs(-3600),
+                        now.addSecs(3600));
     struct Case {
         const char* typed;
         const char* name;
@@ -311,6 +328,70 @@ TEST_F(PupilSideTest, TheChosenPupilsExamLandsInTheClassRecord)
     EXPECT_THAT(run->store().waitingResults(), IsEmpty());
 }
 
+// With no exam open for the class the pupil is told before the exam that it will be a practice
+// one, and after it that it was: it stays in the pupil's own progress, is in no class record and
+// does not wait to be sent.
+TEST_F(PupilSideTest, AnExamWithNoExamOpenIsAPracticeExam)
+{
+    createClassDb(/*examsOpen*/ false);
+    TestRun run(shippedBank(), withClassDb());
+    TfrmStart start(run.context());
+    auto& p = testPlatform();
+    QString before;
+    p.onNextModal([&](ui::Form& f) {
+        auto& chooser = static_cast<TfrmUczen&>(f);
+        chooser.comKlasa->setCurrentIndex(0);
+        chooser.comUczen->setCurrentIndex(0);
+        before = chooser.lblUwaga->text();
+        QTest::keyClick(&chooser, Qt::Key_Return);
+    });
+    p.onNextModal([](ui::Form& f) { static_cast<TfrmTest&>(f).imgZakonczClick(); });
+    QString after;
+    bool retryOffered = true;
+    p.onNextModal([&](ui::Form& f) {
+        auto& results = static_cast<TfrmWyniki&>(f);
+        ASSERT_TRUE(results.lblWynikKlasy);
+        after = results.lblWynikKlasy->text();
+        retryOffered = results.imgWyslij->isVisible();
+    });
+    start.comRTestClick();
+
+    EXPECT_EQ(before.toStdString(),
+              "Klasa 4a nie ma teraz otwartego egzaminu: to będzie egzamin próbny, bez zapisu w wynikach klasy.");
+    EXPECT_EQ(after, kPractice);
+    EXPECT_FALSE(retryOffered);
+    EXPECT_EQ(run->store().exams().size(), 1u);
+    EXPECT_THAT(run->store().waitingResults(), IsEmpty());
+    EXPECT_THAT(teacherLink().results(QStringLiteral("4a")), IsEmpty());
+}
+
+// Two pupils of one name are told apart by their birth dates, and either is recorded under the
+// list's name; with the class's exam open nothing is said of practice.
+TEST_F(PupilSideTest, TheChooserTellsNamesakesApart)
+{
+    createClassDb();
+    teacherLink().replaceClassList(QStringLiteral("4a"),
+                                   {{QStringLiteral("Jan"), QStringLiteral("Nowak"), QDate(2015, 2, 1), {}, false},
+                                    {QStringLiteral("Jan"), QStringLiteral("Nowak"), QDate(2014, 11, 30), {}, false},
+                                    {QStringLiteral("Ewa"), QStringLiteral("Nowak"), QDate(2015, 3, 3), {}, true}});
+    school::PupilLink link({classDb(), QStringLiteral("UCZEN"), {}});
+    TfrmUczen frm(link, exam::Card::Bicycle);
+    frm.show();
+    frm.comKlasa->setCurrentIndex(0);
+    EXPECT_THAT(items(frm.comUczen),
+                ElementsAre("Nowak Ewa", "Nowak Jan (ur. 30.11.2014)", "Nowak Jan (ur. 01.02.2015)"));
+    EXPECT_TRUE(frm.lblUwaga->text().isEmpty()) << frm.lblUwaga->text().toStdString();
+    frm.comUczen->setCurrentIndex(1);
+    QTest::keyClick(&frm, Qt::Key_Return);
+    ASSERT_TRUE(frm.taker());
+    EXPECT_EQ(frm.taker()->name, QStringLiteral("Nowak Jan"));
+    int born2014 = 0;
+    for (const school::ListedPupil& p : teacherLink().pupils(QStringLiteral("4a")))
+        if (p.pupil.birthDate.year() == 2014)
+            born2014 = p.id;
+    EXPECT_EQ(frm.taker()->pupilId, born2014);
+}
+
 TEST_F(PupilSideTest, CancellingTheChooserStartsNoExam)
 {
     createClassDb();
@@ -391,16 +472,11 @@ TEST_F(PupilSideTest, AResultThatCouldNotBeSentWaitsAndTheRetryRecordsItOnce)
 TEST_F(PupilSideTest, ResultsLeftWaitingGoAtTheNextStart)
 {
     createClassDb();
-    school::ClassResult waiting;
-    waiting.id = school::newResultId();
-    waiting.className = QStringLiteral("4a");
-    waiting.pupilName = QStringLiteral("Nowak Jan");
-    waiting.when = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
-    waiting.questions = 15;
-    waiting.errors = 1;
-    waiting.passed = true;
-    waiting.version = QStringLiteral("1.0.0");
-    waiting.computer = QStringLiteral("pracownia-03");
+    // Sat while the class database was away, during the exam the teacher had opened.
+    const QDateTime when(QDate(2026, 12, 15), QTime(9, 30));
+    classdb::openExamAt({classDb(), QStringLiteral("SYSDBA"), {}}, QStringLiteral("4a"), when.addSecs(-1800),
+                        when.addSecs(900));
+    const school::ClassResult waiting = classdb::result(QStringLiteral("4a"), QStringLiteral("Nowak Jan"), 1, when);
 
     struct Case {
         const char* what;

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "data/Settings.h"
 #include "school/ResultsDb.h"
+#include "support/Fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,7 @@ TEST(CommandLine, CreatesTheClassResultsDatabase)
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("WYNIKI.FDB"));
     const QString other = dir.filePath(QStringLiteral("INNE.FDB"));
+    const QString third = dir.filePath(QStringLiteral("TRZECIE.FDB"));
     struct Case {
         const char* what;
         QStringList args;
@@ -137,11 +139,15 @@ TEST(CommandLine, CreatesTheClassResultsDatabase)
         bool adminLogin = false;  // ISC_USER and ISC_PASSWORD set
     };
     const Case cases[] = {
-        {"a file",
-         {"--utworz-wyniki", file, "--uczen", "UCZEN_4A"},
+        {"a file, with the keys of the bank given",
+         {"--utworz-wyniki", file, "--uczen", "UCZEN_4A", "--baza", shippedBank()},
          0,
-         "Utworzono bazę wyników klasy %1 (wersja schematu 1; rola TRASOLIN_UCZEN dla użytkownika UCZEN_4A, "
-         "rola TRASOLIN_NAUCZYCIEL dla użytkownika NAUCZYCIEL). Teraz ustaw results/location=%1"},
+         "Utworzono bazę wyników klasy %1 (wersja schematu 2; rola TRASOLIN_UCZEN dla użytkownika UCZEN_4A, "
+         "rola TRASOLIN_NAUCZYCIEL dla użytkownika NAUCZYCIEL; dopuszczalne błędy: 2; klucze odpowiedzi "},
+        {"a file, and no bank to read",
+         {"--utworz-wyniki", third},
+         0,
+         "bez kluczy odpowiedzi, bo nie można odczytać bazy pytań baza/WERTOLA.FDB"},
         {"the file exists",
          {"--utworz-wyniki", file},
          1,
@@ -193,6 +199,8 @@ TEST(CommandLine, CreatesTheClassResultsDatabase)
 
     // Made as asked: the schema version for the teacher, the chooser for the pupil user named.
     EXPECT_EQ(school::TeacherLink({file, QStringLiteral("NAUCZYCIEL"), {}}).schemaVersion(), school::kSchemaVersion);
+    EXPECT_FALSE(school::TeacherLink({file, QStringLiteral("NAUCZYCIEL"), {}}).keysFingerprint().isEmpty());
+    EXPECT_TRUE(school::TeacherLink({third, QStringLiteral("NAUCZYCIEL"), {}}).keysFingerprint().isEmpty());
     EXPECT_TRUE(school::PupilLink({file, QStringLiteral("UCZEN_4A"), {}}).classes().isEmpty());
     EXPECT_THROW(school::PupilLink({file, QStringLiteral("UCZEN"), {}}).classes(), db::Error);
 }

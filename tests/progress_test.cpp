@@ -536,7 +536,7 @@ TEST_F(ProgressTest, CsvOpensWithTheRightColumnsAndPolishLetters)
                 ElementsAre("Data", "Godzina", "Karta", "Liczba pytań", "Odpowiedzi prawidłowe", "Odpowiedzi błędne",
                             "Wynik", "Dopuszczalne błędy", "Pytania z błędem (numer pytania w bazie)"));
     EXPECT_THAT(lines[1].split(';'),
-                ElementsAre("2026-12-15", "09:05", "Karta rowerowa", "15", "12", "3", "niezaliczony", "2", "41 42 43"));
+                ElementsAre("2026-12-15", "09:05", "Karta rowerowa", "15", "12", "3", "niezaliczony", "2", "41, 42, 43"));
     EXPECT_THAT(lines[2].split(';'),
                 ElementsAre("2026-12-16", "10:30", "Karta motorowerowa", "20", "20", "0", "zaliczony", "2", ""));
 }

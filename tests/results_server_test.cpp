@@ -1,17 +1,21 @@
 // The class results database on a real Firebird server (a private one on loopback, see
 // support/FbServer), set up the way the README tells a school: made by `trasolin
 // --utworz-wyniki` as SYSDBA, the users UCZEN and NAUCZYCIEL created with isql-fb. The pupils'
-// login may only record and read class names; thirty pupils finishing at once are all recorded,
-// once; results on their way when the server is killed all arrive, once, after the retry.
+// login may only record and read class names, not the answer keys; what a pupil forges by hand
+// with isql-fb is refused or scored by the server; thirty pupils finishing at once are all
+// recorded, once; results on their way when the server is killed all arrive, once, after the
+// retry; an older database is upgraded at the teacher's login with the administrator's password.
 #include "data/Database.h"
 #include "data/ReadWriteConnection.h"
 #include "progress/ProgressStore.h"
 #include "school/Outbox.h"
 #include "school/ResultsDb.h"
 #include "screens/TeacherScreen.h"
+#include "support/ClassDb.h"
 #include "support/FbServer.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
+#include "support/SlowLink.h"
 #include "ui/ErrorReport.h"
 
 #include <QComboBox>
@@ -68,20 +72,28 @@ QString secret()
 
 school::ClassResult result(const QString& className, int n, const QDateTime& when)
 {
-    school::ClassResult r;
-    r.id = school::newResultId();
-    r.className = className;
-    r.pupilName = QStringLiteral("Uczeń %1").arg(n);
-    r.card = exam::cardFromNumber(n % 2);
-    r.when = when;
-    r.questions = 15;
-    r.errors = n % 4;
-    r.allowedErrors = 2;
-    r.passed = r.errors <= 2;
-    r.answers = QStringLiteral("%1:A:A").arg(100 + n);
+    school::ClassResult r =
+        classdb::result(className, QStringLiteral("Uczeń %1").arg(n), n % 4, when, exam::cardFromNumber(n % 2));
     r.version = QStringLiteral(TRASOLIN_VERSION);
     r.computer = QStringLiteral("pracownia-%1").arg(n);
     return r;
+}
+
+// isql-fb run by hand with a login of its own; what it printed, errors included.
+QString isql(const QStringList& login, const QString& location, const QString& input)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"FIREBIRD", "FIREBIRD_LOCK", "ISC_USER", "ISC_PASSWORD"})
+        env.remove(QLatin1String(name));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("isql-fb"), QStringList{QStringLiteral("-q")} + login + QStringList{location});
+    p.write(input.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        throw std::runtime_error("isql-fb did not finish");
+    return QString::fromUtf8(p.readAll());
 }
 
 QStringList ids(const std::vector<school::ClassResult>& results)
@@ -113,6 +125,11 @@ protected:
                 QStringLiteral("create user UCZEN password '%1';\ncreate user NAUCZYCIEL password '%2';\ncommit;\n")
                     .arg(pupilPassword, teacherPassword)
                     .toUtf8());
+            // Keys a test knows, and the classes' exams open from an hour ago.
+            school::loadAnswerKeys(admin(), classdb::keys());
+            const QDateTime now = QDateTime::currentDateTime();
+            for (const char* c : {"4a", "4b", "4c", "4d", "4e"})
+                classdb::openExamAt(admin(), QLatin1String(c), now.addSecs(-3600), now.addSecs(3 * 3600));
         } catch (const std::exception& e) {
             startError = e.what();
         }
@@ -142,6 +159,7 @@ protected:
     // The logins a pupil's and the teacher's computer make from their settings.
     static db::ConnectionSettings pupil() { return {location, QStringLiteral("UCZEN"), pupilPassword}; }
     static db::ConnectionSettings teacher() { return {location, QStringLiteral("NAUCZYCIEL"), teacherPassword}; }
+    static db::ConnectionSettings admin() { return {location, QStringLiteral("SYSDBA"), server->password()}; }
 
     static inline FbServer* server = nullptr;
     static inline QTemporaryDir* folder = nullptr;
@@ -186,7 +204,8 @@ TEST_F(ResultsServerTest, ThePupilLoginMayOnlyRecordAndReadClassNames)
     QStringList tableNames;
     for (const Table& t : tables)
         tableNames << t.name;
-    EXPECT_THAT(tableNames, ElementsAre("EGZAMINY", "UCZNIOWIE", "WERSJA_SCHEMATU"));
+    EXPECT_THAT(tableNames, ElementsAre("DZIENNIK_ZMIAN", "EGZAMINY", "KLUCZE", "OTWARTE_EGZAMINY", "UCZNIOWIE",
+                                        "WERSJA_SCHEMATU", "ZASADY"));
 
     // With the pupils' role, as the program logs in, and without it.
     for (const bool withRole : {true, false}) {
@@ -215,6 +234,7 @@ TEST_F(ResultsServerTest, ThePupilLoginMayOnlyRecordAndReadClassNames)
     const auto kept = teacherLink.results(QStringLiteral("4a"));
     ASSERT_THAT(ids(kept), ElementsAre(recorded.id));
     EXPECT_EQ(kept[0].errors, 3);
+    EXPECT_FALSE(teacherLink.keysFingerprint().isEmpty()) << "the teacher's role reads the keys";
     EXPECT_EQ(teacherLink.pupils(QStringLiteral("4a")).size(), 1u);
 }
 
@@ -255,8 +275,10 @@ TEST_F(ResultsServerTest, ThirtyPupilsFinishingAtOnceAreAllRecordedOnce)
 }
 
 // The server is killed (SIGKILL, as a crash or a pulled plug) while ten results queued on a
-// pupil's computer are being sent. Sending stops with the rest waiting; once the server is up
-// again, the retry sends them, and each of the ten is in the class record once.
+// pupil's computer are being sent: the link holds the fourth one's connection, so three are in
+// the class record and the fourth is on its way when the server dies. Sending stops with the
+// rest waiting; once the server is up again, the retry sends them, and each of the ten is in
+// the class record once.
 TEST_F(ResultsServerTest, TenResultsOnTheirWayWhenTheServerIsKilledAllArriveOnce)
 {
     QTemporaryDir home;
@@ -266,22 +288,29 @@ TEST_F(ResultsServerTest, TenResultsOnTheirWayWhenTheServerIsKilledAllArriveOnce
         results.push_back(result(QStringLiteral("4c"), n, QDateTime::currentDateTime()));
         store.queueResult(results.back());
     }
-    school::PupilLink link(pupil());
+    SlowLink held(server->port(), std::chrono::milliseconds(0));
+    held.holdFrom(4);  // each result goes over a connection of its own
+    db::ConnectionSettings login = pupil();
+    login.location =
+        QStringLiteral("127.0.0.1/%1:%2").arg(held.port()).arg(folder->filePath(QStringLiteral("WYNIKI.FDB")));
+    school::PupilLink link(login);
 
     school::SendReport interrupted;
     std::thread sender([&] { interrupted = school::sendWaiting(store, link); });
-    const QDeadlineTimer deadline(60000);
-    while (store.waitingResults().size() == results.size() && !deadline.hasExpired())
-        QThread::msleep(1);
+    const bool onItsWay = held.waitHeld(1, std::chrono::minutes(2));
     server->stop();
+    held.release();
     sender.join();
+    ASSERT_TRUE(onItsWay) << "the fourth result never set out";
 
-    EXPECT_FALSE(interrupted.reached) << "all were sent before the server was killed";
-    EXPECT_GE(interrupted.sent.size(), 1);
-    EXPECT_GE(interrupted.waiting, 1);
-    EXPECT_EQ(int(store.waitingResults().size()), interrupted.waiting);
+    EXPECT_FALSE(interrupted.reached) << "a result on its way to a killed server counted as sent";
+    EXPECT_EQ(interrupted.sent.size(), 3);
+    EXPECT_EQ(interrupted.waiting, 7);
+    EXPECT_EQ(int(store.waitingResults().size()), 7);
 
     server->start();
+    EXPECT_EQ(school::TeacherLink(teacher()).results(QStringLiteral("4c")).size(), 3u)
+        << "the record holds what was sent, no more";
     const school::SendReport retry = school::sendWaiting(store, link);
     EXPECT_TRUE(retry.reached) << retry.problem.toStdString();
     EXPECT_EQ(retry.waiting, 0);
@@ -360,6 +389,92 @@ TEST_F(ResultsServerTest, TheTeacherScreenLoginChecksThePassword)
     ASSERT_EQ(testPlatform().messages.size(), 1);
     EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Nie udało się zalogować"));
     EXPECT_THAT(testPlatform().messages[0].toStdString(), Not(HasSubstr(teacherPassword.toStdString())));
+}
+
+// What a pupil can do by hand with the pupils' login and isql-fb: the call that recorded 15
+// errors as passed, and a result of no answers timed in the future, are refused; answers of the
+// pupil's choosing are scored by the server, whatever verdict is claimed; a real exam outside an
+// open exam is a practice exam.
+TEST_F(ResultsServerTest, WhatAPupilForgesByHandIsRefusedOrScoredByTheServer)
+{
+    const QStringList asPupil = {QStringLiteral("-user"), QStringLiteral("UCZEN"), QStringLiteral("-password"),
+                                 pupilPassword,           QStringLiteral("-role"), QLatin1String(school::kPupilRole)};
+    const QString future = QDateTime::currentDateTime().addSecs(3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString old = isql(asPupil, location,
+                             QStringLiteral("execute procedure zapisz_egzamin('%1', null, '4e', 'Gąsior Ewa', 0, "
+                                            "'%2', 15, 15, 1, 2, 'AB', '1.0.0', 'vm');\n")
+                                 .arg(QString(32, u'e'), future));
+    EXPECT_THAT(old.toStdString(), HasSubstr("Input parameter mismatch"));
+    const QString empty = isql(asPupil, location,
+                               QStringLiteral("execute procedure zapisz_egzamin('%1', null, '4e', 'Gąsior Ewa', 0, "
+                                              "'%2', '%2', '', '1.0.0', 'vm');\n")
+                                   .arg(QString(32, u'f'), future));
+    EXPECT_THAT(empty.toStdString(), HasSubstr("ZLY_CZAS"));
+    EXPECT_THAT(empty.toStdString(), HasSubstr("koniec w przyszłości"));
+
+    school::ClassResult allWrong =
+        classdb::result(QStringLiteral("4e"), QStringLiteral("Gąsior Ewa"), 15, QDateTime::currentDateTime());
+    const QString scored =
+        isql(asPupil, location,
+             QStringLiteral("set list on;\nexecute procedure zapisz_egzamin('%1', null, '4e', 'Gąsior Ewa', 0, '%2', "
+                            "'%3', '%4', '1.0.0', 'vm');\n")
+                 .arg(allWrong.id, allWrong.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                      allWrong.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), [&] {
+                          QStringList a;
+                          for (int i = 1; i <= 15; ++i)
+                              a << QStringLiteral("%1:%2:C").arg(i).arg(100 + i);
+                          return a.join(u';');
+                      }()));
+    EXPECT_THAT(scored.simplified().toStdString(), HasSubstr("BLEDY 15 ZALICZONY 0"));
+    const auto record = school::TeacherLink(teacher()).results(QStringLiteral("4e"));
+    ASSERT_THAT(ids(record), ElementsAre(allWrong.id));
+    EXPECT_EQ(record[0].errors, 15);
+    EXPECT_FALSE(record[0].passed);
+
+    EXPECT_THROW(school::PupilLink(pupil()).record(result(QStringLiteral("5z"), 1, QDateTime::currentDateTime())),
+                 school::OutsideOpenExam);
+    const QString keys = isql(asPupil, location, QStringLiteral("select count(*) from klucze;\n"));
+    EXPECT_THAT(keys.toStdString(), HasSubstr("no permission"));
+}
+
+// A database made by version 1 on the server: the teacher's own login may not change its
+// schema, so the login asks once for the server's administrator, and with the right password
+// upgrades it and lets the teacher in; a wrong one is said, the password never.
+TEST_F(ResultsServerTest, AnOlderDatabaseIsUpgradedWithTheAdministratorAtTheTeachersLogin)
+{
+    const QString oldLocation = server->location(folder->filePath(QStringLiteral("STARE.FDB")));
+    school::createResultsDatabase({oldLocation, QStringLiteral("SYSDBA"), server->password()}, QStringLiteral("UCZEN"),
+                                  QStringLiteral("NAUCZYCIEL"), {}, 1);
+    trasolin::Settings settings = trasolin::Settings::defaults();
+    settings.resultsLocation = oldLocation;
+    QTemporaryDir dir;
+    TestRun run(shippedBank(), settings);
+    testPlatform().onNextModal([](ui::Form& form) {
+        auto& login = static_cast<TfrmLogowanie&>(form);
+        EXPECT_FALSE(login.txtHasloAdministratora->isVisible());
+        login.txtHaslo->setText(teacherPassword);
+        login.btnZaloguj->click();
+        EXPECT_FALSE(login.isClosed());
+        EXPECT_TRUE(login.txtHasloAdministratora->isVisible());
+        EXPECT_TRUE(testPlatform().messages.isEmpty());
+        login.txtHasloAdministratora->setText(QStringLiteral("zle-haslo-9"));
+        login.btnZaloguj->click();
+        EXPECT_FALSE(login.isClosed());
+        ASSERT_EQ(testPlatform().messages.size(), 1);
+        EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Nie udało się uaktualnić"));
+        login.txtHasloAdministratora->setText(server->password());
+        login.btnZaloguj->click();
+        EXPECT_TRUE(login.isClosed());
+    });
+    screens::openTeacherScreen(run.context());
+    EXPECT_THAT(testPlatform().modalClasses, ElementsAre("TfrmLogowanie", "TfrmNauczyciel"));
+    for (const QString& m : testPlatform().messages) {
+        EXPECT_THAT(m.toStdString(), Not(HasSubstr("zle-haslo")));
+        EXPECT_THAT(m.toStdString(), Not(HasSubstr(server->password().toStdString())));
+    }
+    school::TeacherLink link({oldLocation, QStringLiteral("NAUCZYCIEL"), teacherPassword});
+    EXPECT_EQ(link.schemaVersion(), school::kSchemaVersion);
+    EXPECT_FALSE(link.keysFingerprint().isEmpty()) << "the shipped bank's keys, loaded at the login";
 }
 
 // The teacher's screen choosing a class while the class results server is down names that

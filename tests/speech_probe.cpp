@@ -3,7 +3,7 @@
 // and stops it soon after it began. With PROBE_BANK naming a question bank it then opens the
 // learning screen on it with that speaker, as the program does, presses R and, once the reading
 // has begun, → (a move). Prints what it saw, one "key=value" a line; with PROBE_SINK naming the
-// raw audio file the engine writes to, also how much audio each reading produced.
+// recording of the sound card the engine plays to, also how much each reading said.
 // With --unanswered SOCKET it stands in for a speech-dispatcher that accepts connections on
 // SOCKET and never answers, asks for the speaker and ends a moment later.
 #include "app/AppInit.h"
@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -30,7 +31,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -53,8 +53,10 @@ bool waitFor(const std::function<bool()>& done, int ms = 120000, int poll = 0)
     t.start();
     sincePoll.start();
     bool ok = done();
+    QTimer tick;  // wakes the wait below at least this often
+    tick.start(50);
     while (!ok && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (sincePoll.elapsed() >= poll) {
             sincePoll.restart();
             ok = done();
@@ -68,35 +70,74 @@ void settle(int ms)
     waitFor([] { return false; }, ms);
 }
 
-// The audio the engine wrote to the sink since `from`: its size in bytes and its loudest 16-bit
-// sample (0 for silence).
-struct Audio {
-    qint64 bytes = 0;
-    int peak = 0;
-};
-
+// The sink is a recording of a sound card that plays in real time (PROBE_SINK, 16-bit samples),
+// silence included: it grows all the time, and what was said is where it is not silent.
 qint64 sinkSize()
 {
     const QString path = qEnvironmentVariable("PROBE_SINK");
     return path.isEmpty() ? 0 : QFile(path).size();
 }
 
+QByteArray sinkData(qint64 from)
+{
+    const QString path = qEnvironmentVariable("PROBE_SINK");
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly) || !f.seek(from & ~qint64(1)))
+        return {};
+    return f.readAll();
+}
+
+int sample(const QByteArray& data, qsizetype i)
+{
+    return qint16(quint8(data[i]) | quint8(data[i + 1]) << 8);
+}
+
+// Quieter than this is silence.
+constexpr int kSilence = 64;
+constexpr qint64 kBytesPerSecond = 2 * 22050;
+
+// What was said since `from`: the bytes from its first sound to its last (0 for silence) and its
+// loudest sample.
+struct Audio {
+    qint64 bytes = 0;
+    int peak = 0;
+};
+
 Audio sinkSince(qint64 from)
 {
+    const QByteArray data = sinkData(from);
     Audio a;
-    const QString path = qEnvironmentVariable("PROBE_SINK");
-    if (path.isEmpty())
-        return a;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(from))
-        return a;
-    const QByteArray data = f.readAll();
-    a.bytes = data.size();
+    qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
-        const int sample = qint16(quint8(data[i]) | quint8(data[i + 1]) << 8);
-        a.peak = std::max(a.peak, std::abs(sample));
+        const int level = std::abs(sample(data, i));
+        a.peak = std::max(a.peak, level);
+        if (level > kSilence) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
     }
+    a.bytes = first < 0 ? 0 : last + 2 - first;
     return a;
+}
+
+// Something was said since `from`, and then nothing for `ms`: the reading is over (a pause
+// between two words is far shorter).
+bool saidAndSilentFor(qint64 from, int ms)
+{
+    const QByteArray data = sinkData(from);
+    const qsizetype tail = ms * kBytesPerSecond / 1000;
+    if (data.size() <= tail)
+        return false;
+    bool said = false, silentTail = true;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+        const bool sound = std::abs(sample(data, i)) > kSilence;
+        if (i < data.size() - tail)
+            said = said || sound;
+        else if (sound)
+            silentTail = false;
+    }
+    return said && silentTail;
 }
 
 // A socket that takes connections (the system queues them) and never answers.
@@ -167,7 +208,7 @@ int main(int argc, char** argv)
     print("question_started", waitFor([&] { return started; }));
     print("question_ended", waitFor([&] { return ended; }));
     print("speaking_after_end", speaker.speaking());
-    settle(300);
+    waitFor([&] { return saidAndSilentFor(before, 1000); }, 30000, 200);
     const Audio read = sinkSince(before);
     print("question_bytes", read.bytes);
     print("question_peak", read.peak);
@@ -218,9 +259,9 @@ int main(int argc, char** argv)
             print("screen_ended", waitFor([&] { return ended; }));
             settle(300);
             const qint64 atEnd = sinkSize();
-            print("screen_bytes", atEnd - before);
+            print("screen_bytes", sinkSince(before).bytes);
             settle(1000);
-            print("screen_bytes_after_move", sinkSize() - atEnd);
+            print("screen_bytes_after_move", sinkSince(atEnd).bytes);
             print("speaking_after_move", speaker.speaking());
             // The same question read to its end, for comparison: back to it (a move reads
             // nothing), R, and wait until the audio stops growing.
@@ -230,14 +271,9 @@ int main(int argc, char** argv)
             before = sinkSize();
             press(Qt::Key_R);
             waitFor([&] { return started; });
-            qint64 size = -1;
-            waitFor(
-                [&] {
-                    const qint64 now = sinkSize();
-                    return std::exchange(size, now) == now;
-                },
-                90000, 1500);
-            print("screen_full_bytes", sinkSize() - before);
+            waitFor([&] { return ended; });
+            waitFor([&] { return saidAndSilentFor(before, 1000); }, 30000, 200);
+            print("screen_full_bytes", sinkSince(before).bytes);
         }
         db::shutdownEngine();
     }

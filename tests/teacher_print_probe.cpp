@@ -66,8 +66,12 @@ int main(int argc, char** argv)
                       .toUtf8());
         school.close();
         csv.close();
-        school::createResultsDatabase({s.resultsLocation, QStringLiteral("SYSDBA"), {}, {}}, QStringLiteral("UCZEN"),
-                                      QStringLiteral("NAUCZYCIEL"));
+        const db::ConnectionSettings owner{s.resultsLocation, QStringLiteral("SYSDBA"), {}, {}};
+        school::createResultsDatabase(owner, QStringLiteral("UCZEN"), QStringLiteral("NAUCZYCIEL"));
+        std::vector<school::AnswerKey> keys;  // questions 1-15, each with A right
+        for (int id = 1; id <= 15; ++id)
+            keys.push_back({id, 'R', 1, 0, 0});
+        school::loadAnswerKeys(owner, keys);
         QTemporaryDir progressDir;  // the probe never touches a pupil's own progress
         trasolin::Run run(s, progressDir.filePath(QStringLiteral("postepy.fdb")));
 
@@ -75,7 +79,8 @@ int main(int argc, char** argv)
         frm.show();
         frm.cboKlasa->setCurrentText(QStringLiteral("4a"));
         emit frm.btnImport->clicked();
-        const QDateTime now = QDateTime::currentDateTime();
+        school::TeacherLink(school::teacherLogin(s, {})).openExam(QStringLiteral("4a"), std::nullopt, 45);
+        const QDateTime now = QDateTime::currentDateTime().addSecs(60);
         const struct {
             const char* name;
             int errors;
@@ -86,6 +91,7 @@ int main(int argc, char** argv)
             r.className = QStringLiteral("4a");
             r.pupilName = QString::fromUtf8(p.name);
             r.when = now;
+            r.started = now.addSecs(-30);
             r.questions = 15;
             r.errors = p.errors;
             r.passed = p.errors <= r.allowedErrors;

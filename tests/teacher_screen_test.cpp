@@ -1,7 +1,9 @@
-// The teacher's screen on a real embedded class results database: who gets in, a class list
-// imported with its problems named, each pupil's exams summed up (also across a new import of
-// the list), the exam record printed to a PDF printer and kept as PDF, the certificates of the
-// pupils ticked, and the progress screen's way in.
+// The teacher's screen on a real embedded class results database: who gets in (an older database
+// upgraded on the way), a class list imported with its problems named, each pupil's exams summed
+// up (also across a new import of the list) with what looks wrong marked, the class's exam opened
+// and closed, the pass rule set, a result voided and a class deleted, the exam record printed to
+// a PDF printer and kept as PDF, the certificates of the pupils ticked, and the progress screen's
+// way in.
 #include "app/StartScreen.h"
 #include "data/Win1250.h"
 #include "printout/Printing.h"
@@ -9,6 +11,7 @@
 #include "school/ResultsDb.h"
 #include "screens/ProgressScreen.h"
 #include "screens/TeacherScreen.h"
+#include "support/ClassDb.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 #include "ui/Platform.h"
@@ -35,6 +38,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableWidget>
@@ -63,8 +67,12 @@ protected:
     {
         TrasolinTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        school::createResultsDatabase({location(), QStringLiteral("SYSDBA"), {}, {}}, QStringLiteral("UCZEN"),
-                                      QStringLiteral("NAUCZYCIEL"));
+        school::createResultsDatabase(owner(), QStringLiteral("UCZEN"), QStringLiteral("NAUCZYCIEL"));
+        school::loadAnswerKeys(owner(), classdb::keys());
+        // The day's three sittings, each an exam the teacher opened.
+        for (const auto& [from, until] : {std::pair{QTime(8, 30), QTime(9, 20)}, std::pair{QTime(9, 25), QTime(10, 20)},
+                                          std::pair{QTime(10, 25), QTime(11, 20)}})
+            classdb::openExamAt(owner(), QStringLiteral("4a"), QDateTime(kDay, from), QDateTime(kDay, until));
         settings.resultsLocation = location();
         settings.schoolFile = dir.filePath("szkola.txt");
         QFile school(settings.schoolFile);
@@ -72,6 +80,7 @@ protected:
         school.write("Szkoła Podstawowa nr 5\nŁódź, ul. Długa 1\n");
     }
     QString location() const { return dir.filePath("WYNIKI.FDB"); }
+    db::ConnectionSettings owner() const { return {location(), QStringLiteral("SYSDBA"), {}, {}}; }
 
     // A class list file as a spreadsheet saves it; the last row has no surname.
     QString classListFile()
@@ -88,27 +97,18 @@ protected:
         return path;
     }
 
-    // One finished exam of the class sent as a pupil's computer sends it; `errors` of its 15
-    // questions wrong.
-    void sit(const QString& name, int errors, const QTime& at, int pupilId = 0, exam::Card card = exam::Card::Bicycle)
+    // One finished exam of the class, five minutes long, sent as a pupil's computer sends it;
+    // `errors` of its questions wrong.
+    school::ClassResult sit(const QString& name, int errors, const QTime& at, int pupilId = 0,
+                            exam::Card card = exam::Card::Bicycle,
+                            const QString& computer = QStringLiteral("pracownia-07"), int seconds = 300)
     {
-        school::ClassResult r;
-        r.id = school::newResultId();
+        school::ClassResult r = classdb::result(QStringLiteral("4a"), name, errors, QDateTime(kDay, at), card);
         r.pupilId = pupilId;
-        r.className = QStringLiteral("4a");
-        r.pupilName = name;
-        r.card = card;
-        r.when = QDateTime(kDay, at);
-        r.questions = 15;
-        r.errors = errors;
-        r.allowedErrors = 2;
-        r.passed = errors <= 2;
-        QStringList answers;
-        for (int i = 1; i <= 15; ++i)
-            answers << QStringLiteral("%1:%2:A").arg(100 + i).arg(i <= errors ? QStringLiteral("B")
-                                                                              : QStringLiteral("A"));
-        r.answers = answers.join(u';');
+        r.started = r.when.addSecs(-seconds);
+        r.computer = computer;
         school::PupilLink({location(), QStringLiteral("UCZEN"), {}, {}}).record(r);
+        return r;
     }
 
     school::TeacherLink teacher() { return school::TeacherLink(school::teacherLogin(settings, {})); }
@@ -694,6 +694,56 @@ TEST_F(TeacherPrintTest, CertificatesForTheTickedPupils)
               "2026-12-16 Nowak Bartek.rtf");
 }
 
+// A void, made with a reason in the pupil's exams, strikes the exam through and leaves it out of
+// the record and the certificates: the pupil's other exam of the day counts, or none.
+TEST_F(TeacherPrintTest, AVoidedExamLeavesTheRecordAndTheCertificates)
+{
+    auto voidFirst = [&](int row, const QString& reason) {
+        frm->tabUczniowie->setCurrentCell(row, TfrmNauczyciel::Uczen);
+        testPlatform().confirmAnswer = true;
+        testPlatform().onNextModal([&](ui::Form& form) {
+            auto& exams = static_cast<screens::TfrmEgzaminyUcznia&>(form);
+            exams.tabEgzaminy->setCurrentCell(0, 0);
+            exams.btnUniewaznijClick();  // no reason yet: asked for one
+            exams.txtPowod->setText(reason);
+            QTest::mouseClick(exams.btnUniewaznij, Qt::LeftButton);
+            EXPECT_TRUE(exams.tabEgzaminy->item(0, 0)->font().strikeOut());
+            EXPECT_THAT(exams.tabEgzaminy->item(0, screens::TfrmEgzaminyUcznia::Uwagi)->text().toStdString(),
+                        HasSubstr(("unieważniony: " + reason + " (NAUCZYCIEL").toStdString()));
+        });
+        QTest::mouseClick(frm->btnEgzaminyUcznia, Qt::LeftButton);
+    };
+    voidFirst(0, QStringLiteral("ściągał"));
+    voidFirst(1, QStringLiteral("pisał za kogoś"));
+    EXPECT_THAT(testPlatform().messages.join(u'\n').toStdString(), HasSubstr("Wpisz powód unieważnienia"));
+    EXPECT_EQ(table(*frm).toStdString(),
+              "Kowalska Anna|03.05.2015|16.12.2026 10:00, rowerowa, 3 błędy|3 błędy (16.12.2026)|niezaliczony|1\n"
+              "Nowak Bartek|20.01.2015|—|—|brak egzaminu|0\n"
+              "Zając Celina|07.07.2015|—|—|brak egzaminu|0");
+
+    const QString printed = dir.filePath("protokol.pdf");
+    frm->print = [&](QTextDocument& doc, const QString& w) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printout::printOn(doc, printer, w);
+    };
+    QTest::mouseClick(frm->btnProtokol, Qt::LeftButton);
+    EXPECT_THAT(pdfText(printed).simplified().toStdString(), HasSubstr("Zdało: 0, nie zdało: 1, nie przystąpiło: 2."));
+
+    QStringList documents;
+    frm->print = [&](QTextDocument& doc, const QString&) { documents << doc.toPlainText(); };
+    for (int row : {0, 1}) {
+        frm->tabUczniowie->setCurrentCell(row, TfrmNauczyciel::Uczen);
+        frm->tabUczniowie->item(row, TfrmNauczyciel::Wybor)->setCheckState(Qt::Checked);
+    }
+    testPlatform().messages.clear();
+    QTest::mouseClick(frm->btnZaswiadczenia, Qt::LeftButton);
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_THAT(documents[0].toStdString(), HasSubstr("Liczba popełnionych błędów: 3"));
+    EXPECT_THAT(testPlatform().messages.join(u'\n').toStdString(), HasSubstr("Nowak Bartek: brak egzaminu"));
+}
+
 // A pupil who failed is printed only after a yes, which names them; "Zaznacz wszystkich
 // zaliczonych" ticks exactly those who passed that day; printing shows "N z M" and Przerwij stops
 // it between two certificates.
@@ -776,4 +826,156 @@ TEST_F(TeacherScreenTest, TheProgressScreenButtonComesWithTheClassDatabase)
     }
 }
 
+// On a database of the first version, the teacher's first login upgrades it in place with the
+// file's owner (an embedded file checks no password) and says nothing of it; the answer keys of
+// this computer's bank are loaded as the login goes on.
+TEST_F(TeacherScreenTest, TheFirstLoginUpgradesAnOlderFileAndLoadsTheKeys)
+{
+    QTemporaryDir old;
+    trasolin::Settings s = settings;
+    s.resultsLocation = old.filePath(QStringLiteral("WYNIKI.FDB"));
+    s.allowedErrors = 3;
+    school::createResultsDatabase({s.resultsLocation, QStringLiteral("SYSDBA"), {}, {}}, QStringLiteral("UCZEN"),
+                                  QStringLiteral("NAUCZYCIEL"), {}, 1);
+    TestRun run(shippedBank(), s);
+    testPlatform().onNextModal([](ui::Form& form) {
+        auto& login = static_cast<TfrmLogowanie&>(form);
+        login.btnZaloguj->click();
+        EXPECT_TRUE(login.isClosed());
+        EXPECT_FALSE(login.txtHasloAdministratora->isVisible()) << "a file needs no administrator";
+    });
+    screens::openTeacherScreen(run.context());
+    EXPECT_THAT(testPlatform().modalClasses, ElementsAre("TfrmLogowanie", "TfrmNauczyciel"));
+    EXPECT_TRUE(testPlatform().messages.isEmpty()) << testPlatform().messages.join(u'\n').toStdString();
+    school::TeacherLink link(school::teacherLogin(s, {}));
+    EXPECT_EQ(link.schemaVersion(), school::kSchemaVersion);
+    EXPECT_EQ(link.allowedErrors(), 3);
+    EXPECT_FALSE(link.keysFingerprint().isEmpty());
+}
+
+// The class's exam is opened for a card and a time, then closed early with one click; the pass
+// rule is saved as it is set.
+TEST_F(TeacherScreenTest, TheTeacherOpensAndClosesTheClassExam)
+{
+    TestRun run(dir.filePath("BRAK-PYTAN.FDB"), settings);
+    TfrmNauczyciel frm(run.context(), teacher());
+    frm.show();
+    frm.cboKlasa->setCurrentText(QStringLiteral("5c"));
+    frm.cboKlasaChange();
+    screens::ExamPanel& panel = *frm.panEgzamin;
+    EXPECT_THAT(panel.lblEgzamin->text().toStdString(), HasSubstr("Klasa 5c nie ma otwartego egzaminu"));
+    EXPECT_FALSE(panel.btnZamknij->isEnabled());
+    EXPECT_EQ(panel.spnMinuty->value(), 45);
+
+    panel.cboKarta->setCurrentIndex(2);
+    panel.spnMinuty->setValue(30);
+    QTest::mouseClick(panel.btnOtworz, Qt::LeftButton);
+    ASSERT_TRUE(panel.current());
+    EXPECT_EQ(panel.current()->card, exam::Card::Moped);
+    EXPECT_NEAR(panel.current()->from.secsTo(panel.current()->until), 30 * 60, 1);
+    EXPECT_THAT(panel.lblEgzamin->text().toStdString(),
+                HasSubstr("Egzamin klasy 5c jest otwarty do "
+                          + panel.current()->until.toString(QStringLiteral("HH:mm")).toStdString()
+                          + " (karta motorowerowa; otworzył NAUCZYCIEL"));
+    EXPECT_FALSE(panel.btnOtworz->isEnabled());
+    school::PupilLink pupil({location(), QStringLiteral("UCZEN"), {}, {}});
+    EXPECT_TRUE(pupil.openUntil(QStringLiteral("5c"), exam::Card::Moped));
+
+    QTest::mouseClick(panel.btnZamknij, Qt::LeftButton);
+    EXPECT_FALSE(panel.current());
+    EXPECT_FALSE(pupil.openUntil(QStringLiteral("5c"), exam::Card::Moped));
+    EXPECT_TRUE(panel.btnOtworz->isEnabled());
+
+    panel.spnDopuszczalne->setValue(4);
+    EXPECT_EQ(teacher().allowedErrors(), 4);
+    EXPECT_TRUE(testPlatform().messages.isEmpty()) << testPlatform().messages.join(u'\n').toStdString();
+}
+
+// What looks wrong is marked on the pupil's row, with the reasons in its tooltip and accessible
+// text: an exam finished within a minute, two computers at once, a computer unlike the others of
+// the exam. Plausible exams carry no mark.
+TEST_F(TeacherScreenTest, ResultsThatLookWrongAreMarked)
+{
+    TestRun run(dir.filePath("BRAK-PYTAN.FDB"), settings);
+    TfrmNauczyciel frm(run.context(), teacher());
+    frm.show();
+    import(frm);
+    sit(QStringLiteral("Kowalska Anna"), 0, QTime(9, 0), 0, exam::Card::Bicycle, QStringLiteral("pracownia-01"), 40);
+    sit(QStringLiteral("Nowak Bartek"), 1, QTime(9, 0), 0, exam::Card::Bicycle, QStringLiteral("pracownia-02"));
+    sit(QStringLiteral("Nowak Bartek"), 1, QTime(9, 2), 0, exam::Card::Bicycle, QStringLiteral("pracownia-03"));
+    sit(QStringLiteral("Zając Celina"), 1, QTime(9, 10), 0, exam::Card::Bicycle, QStringLiteral("laptop-celiny"));
+    sit(QStringLiteral("Dudek Damian"), 2, QTime(9, 10), 0, exam::Card::Bicycle, QStringLiteral("pracownia-04"));
+    frm.cboKlasaChange();
+    struct Row {
+        int row;
+        const char* shown;
+        const char* reason;
+    } const rows[] = {
+        {0, "1 !", "ukończony w mniej niż minutę"},
+        {1, "2 !", "w tym samym czasie inny egzamin tego ucznia na komputerze pracownia-03"},
+        {2, "1 !", "komputer laptop-celiny inny niż pozostałe tego egzaminu"},
+        {3, "1", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        const QTableWidgetItem* cell = frm.tabUczniowie->item(r.row, TfrmNauczyciel::Egzaminy);
+        EXPECT_EQ(cell->text().toStdString(), r.shown);
+        if (r.reason) {
+            EXPECT_THAT(cell->toolTip().toStdString(), HasSubstr(r.reason));
+            EXPECT_THAT(cell->data(Qt::AccessibleTextRole).toString().toStdString(), HasSubstr(r.reason));
+        } else {
+            EXPECT_TRUE(cell->toolTip().isEmpty()) << cell->toolTip().toStdString();
+        }
+    }
+    // Bartek's second exam is a later attempt in the same open exam: his first one counts.
+    EXPECT_THAT(
+        table(frm).toStdString(),
+        HasSubstr(
+            "Nowak Bartek|20.01.2015|16.12.2026 09:02, rowerowa, 1 błąd (kolejne podejście)|1 błąd (16.12.2026)"));
+    ASSERT_EQ(frm.pupils()[1].exams.size(), 2u);
+    EXPECT_EQ(frm.pupils()[1].best()->when.time(), QTime(9, 0));
+    EXPECT_EQ(frm.pupils()[1].exams[1].attempt, 2);
+}
+
+// A class without results goes after one question; a test class with results only after a
+// question naming how many, and a no keeps it.
+TEST_F(TeacherScreenTest, ClassesAreDeletedAfterAQuestionThatNamesTheirResults)
+{
+    TestRun run(dir.filePath("BRAK-PYTAN.FDB"), settings);
+    TfrmNauczyciel frm(run.context(), teacher());
+    frm.show();
+    import(frm);
+    sit(QStringLiteral("Kowalska Anna"), 0, QTime(9, 0));
+    sit(QStringLiteral("Nowak Bartek"), 1, QTime(9, 30));
+    teacher().replaceClassList(QStringLiteral("pusta"),
+                               {{QStringLiteral("Jan"), QStringLiteral("Test"), {}, {}, false}});
+
+    struct Case {
+        const char* className;
+        bool yes;
+        const char* asked;
+        bool gone;
+    } const cases[] = {
+        {"pusta", true, "Usunąć klasę pusta (lista uczniów: 1)? Klasa nie ma wyników egzaminów.", true},
+        {"4a", false, "Klasa 4a ma wyniki egzaminów: 2 (lista uczniów: 3). Usunąć klasę RAZEM Z TYMI 2 WYNIKAMI?",
+         false},
+        {"4a", true, "RAZEM Z TYMI 2 WYNIKAMI", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        testPlatform().questions.clear();
+        testPlatform().confirmAnswer = c.yes;
+        frm.cboKlasa->setCurrentText(QLatin1String(c.className));
+        frm.cboKlasaChange();
+        QTest::mouseClick(frm.btnUsunKlase, Qt::LeftButton);
+        ASSERT_EQ(testPlatform().questions.size(), 1);
+        EXPECT_THAT(testPlatform().questions[0].toStdString(), HasSubstr(c.asked));
+        EXPECT_EQ(!teacher().classes().contains(QLatin1String(c.className)), c.gone);
+    }
+    const auto log = teacher().changes();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].className, QStringLiteral("4a"));
+    EXPECT_EQ(log[1].results, 2);
+    EXPECT_EQ(log[1].who, QStringLiteral("NAUCZYCIEL"));
+}
 }  // namespace

@@ -212,21 +212,37 @@ void CategoryChart::paintEvent(QPaintEvent*)
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Tu zobaczysz, które tematy idą Ci najlepiej."));
         return;
     }
+    drawCategoryRows(p, rect(), stats_, screenInk());
+}
+
+ChartInk screenInk()
+{
+    return {kText, kTrack};
+}
+
+ChartInk paperInk()
+{
+    return {Qt::black, QColor(0xdd, 0xdd, 0xdd)};
+}
+
+void drawCategoryRows(QPainter& p, const QRect& area, const std::vector<CategoryStat>& stats, const ChartInk& ink)
+{
+    constexpr int kRowHeight = CategoryChart::kRowHeight;
     const int nameWidth = 230;
     const int textWidth = 118;
-    const int barLeft = nameWidth + 8;
-    const int barWidth = std::max(40, width() - barLeft - textWidth - 8);
-    for (int i = 0; i < int(stats_.size()); ++i) {
-        const CategoryStat& s = stats_[size_t(i)];
-        const int y = i * kRowHeight;
+    const int barLeft = area.left() + nameWidth + 8;
+    const int barWidth = std::max(40, area.width() - nameWidth - 8 - textWidth - 8);
+    for (int i = 0; i < int(stats.size()); ++i) {
+        const CategoryStat& s = stats[size_t(i)];
+        const int y = area.top() + i * kRowHeight;
         p.setFont(chartFont(15, true));
-        p.setPen(kText);
+        p.setPen(ink.text);
         const QString name = p.fontMetrics().elidedText(s.category, Qt::ElideRight, nameWidth);
-        p.drawText(QRect(0, y, nameWidth, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+        p.drawText(QRect(area.left(), y, nameWidth, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
 
         const QRectF track(barLeft, y + 6, barWidth, kRowHeight - 12);
         p.setPen(Qt::NoPen);
-        p.setBrush(kTrack);
+        p.setBrush(ink.track);
         p.drawRoundedRect(track, 6, 6);
         const QColor c = shareColor(s.share());
         p.setBrush(c);
@@ -234,7 +250,7 @@ void CategoryChart::paintEvent(QPaintEvent*)
             p.drawRoundedRect(
                 QRectF(track.left(), track.top(), std::max(12.0, track.width() * s.share()), track.height()), 6, 6);
 
-        p.setPen(kText);
+        p.setPen(ink.text);
         p.setFont(chartFont(15, true));
         p.drawText(
             QRect(barLeft + barWidth + 8, y, textWidth, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,

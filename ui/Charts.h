@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QPainter;
+
 namespace ui {
 
 using progress::CategoryStat;
@@ -59,5 +61,17 @@ private:
 
 // The colour a share of right answers is shown in.
 QColor shareColor(double share);
+
+// The colours a chart's words and empty bars are drawn in: on the screens' blue, or on paper.
+struct ChartInk {
+    QColor text;
+    QColor track;
+};
+ChartInk screenInk();
+ChartInk paperInk();
+
+// The rows of a CategoryChart, one CategoryChart::kRowHeight high each from the top of `area`,
+// in the painter's units: the screen's pixels, or whatever a printout scales the painter to.
+void drawCategoryRows(QPainter& p, const QRect& area, const std::vector<CategoryStat>& stats, const ChartInk& ink);
 
 }  // namespace ui

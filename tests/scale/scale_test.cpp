@@ -187,5 +187,7 @@ int main(int argc, char** argv)
     trasolin::initApplication();
     ui::setPlatform(&testPlatform());
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    db::shutdownEngine();  // before exit, as the program does (see support/TestMain.cpp)
+    return status;
 }

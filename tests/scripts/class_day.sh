@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # A teacher's exam day, the whole way through the real program in a private X display, by
-# clicks at window positions and keys:
-#  1. the class results database made on an embedded file (--utworz-wyniki);
-#  2. the teacher (--nauczyciel) logs in and imports the class list, a Windows-1250 CSV, by
-#     the file dialog;
+# clicks at window positions and keys, on a private Firebird server on loopback set up as the
+# README tells a school:
+#  1. the class results database made on the server by its administrator (--utworz-wyniki, with
+#     the answer keys of the walk's bank), the users UCZEN and NAUCZYCIEL created;
+#  2. the teacher (--nauczyciel) logs in with the password, imports the class list, a
+#     Windows-1250 CSV, by the file dialog, and opens the class's exam;
 #  3. three pupils sit exams one after another, each choosing class and name on "Kto pisze
 #     egzamin?": two answer every question right, one every question wrong; a fourth, not on
-#     the list, sits one while the class database is away, and sends it again once it is back;
-#  4. the teacher prints the exam record (to the default printer and as a PDF file) and the
+#     the list, sits one while the server does not answer, and sends it again once it does;
+#  4. the teacher closes the exam; a pupil who sits one then is told before and after that it is
+#     a practice exam, which the record does not take;
+#  5. the teacher prints the exam record (to the default printer and as a PDF file) and the
 #     certificates of two pupils ticked in the table, to the cups-pdf queue.
-# The record kept as PDF must name the four pupils with their verdicts, and the queue must
-# give the record's job and two certificates' jobs. The walk's bank is the shipped one with
+# The record kept as PDF must name the four pupils with the server's verdicts, and the queue
+# must give the record's job and two certificates' jobs. The walk's bank is the shipped one with
 # every key set to A, so the script knows the right answers; the program cannot tell.
 # Usage: class_day.sh BUILD_DIR [SHOTS_DIR].  With SHOTS_DIR the screens are saved there as PNG.
-# Needs Xvfb, xdotool, ImageMagick and CUPS with a cups-pdf queue (scripts/deps.sh); skipped
-# without them, or without root where CUPS needs setting up.
+# Needs Xvfb, xdotool, ImageMagick, firebird3.0-server and CUPS with a cups-pdf queue
+# (scripts/deps.sh); skipped without them, or without root where CUPS needs setting up.
 set -euo pipefail
 build=$(cd "${1:?usage: class_day.sh BUILD_DIR [SHOTS_DIR]}" && pwd)
 shots=${2:-}
@@ -27,6 +31,8 @@ for tool in Xvfb xdotool import; do
 done
 source "$here/lib/xserver.sh"
 source "$here/lib/cups.sh"
+source "$here/lib/fbserver.sh"
+fbserver_available || { echo "skipped: needs firebird3.0-server"; exit 77; }
 cups_ready
 
 work=$(mktemp -d)
@@ -36,12 +42,14 @@ cleanup() {
   set +e
   [[ -n $pid ]] && { kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
   xserver_stop
+  fbserver_stop >/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   [[ -s $work/out.log ]] && sed 's/^/  program: /' "$work/out.log"
+  [[ -n $fb_pid ]] && kill -CONT "$fb_pid" 2>/dev/null
   [[ -n $pid ]] && import -window root "$work/last.png" 2>/dev/null && [[ -n $shots ]] && cp "$work/last.png" "$shots/dzien-egzaminu-blad.png"
   exit 1
 }
@@ -51,8 +59,19 @@ cp -r "$source_dir/bank" "$work/bank"
 sed -i 's/^poprawne: .*/poprawne: A/' "$work/bank"/pytania/*.txt
 QT_QPA_PLATFORM=offscreen "$build/tools/bankbuild" "$work/bank" "$work/bank.fdb" >/dev/null 2>&1 ||
   fail "the walk's bank was not built"
-results=$work/klasa.fdb
-"$program" --utworz-wyniki "$results" >"$work/out.log" 2>&1 || fail "--utworz-wyniki failed"
+fbserver_start "$work/fb" || fail "the Firebird server did not start"
+mkdir -p "$work/srv"
+results=localhost/$fb_port:$work/srv/WYNIKI.FDB
+pupil_pw=$(fb_secret)
+teacher_pw=$(fb_secret)
+fb_remote env ISC_USER=SYSDBA ISC_PASSWORD="$fb_admin_pw" "$program" --utworz-wyniki "$results" --baza "$work/bank.fdb" \
+  >"$work/out.log" 2>&1 || fail "--utworz-wyniki failed"
+grep -q "klucze odpowiedzi" "$work/out.log" || fail "--utworz-wyniki loaded no keys"
+fb_remote isql-fb -q -bail -user SYSDBA -password "$fb_admin_pw" "$results" >>"$work/out.log" 2>&1 <<SQL || fail "creating the users"
+create user UCZEN password '$pupil_pw';
+create user NAUCZYCIEL password '$teacher_pw';
+commit;
+SQL
 mkdir -p "$work/home" "$work/config/Trasolin" "$work/data"
 printf 'Szkoła Podstawowa nr 3\nul. Szkolna 1, 00-001 Warszawa\n' >"$work/szkola.txt"
 cat >"$work/config/Trasolin/Trasolin.ini" <<EOF
@@ -60,6 +79,8 @@ cat >"$work/config/Trasolin/Trasolin.ini" <<EOF
 location=$work/bank.fdb
 [results]
 location=$results
+user_name=UCZEN
+password=$pupil_pw
 [certificate]
 school_file=$work/szkola.txt
 EOF
@@ -136,13 +157,13 @@ teacher_login() {
   start --nauczyciel
   need 440x196 "the teacher's login"
   xdotool windowfocus --sync "$wid"
-  typed "dowolne"  # an embedded file checks no password
+  typed "$teacher_pw"
   keys Return
   need 1016x693 "the teacher's screen"
   sleep 0.5
 }
 
-# 2. The class list imported.
+# 2. The class list imported, and the class's exam opened (both cards, 45 minutes).
 teacher_login
 click 1016x693 190 69
 typed "5a"
@@ -153,10 +174,11 @@ typed "$work/home/5a.csv"
 keys Return
 dialog 1016x693
 keys Return  # "Wczytano listę klasy 5a: uczniów 3."
+click 1016x693 520 139  # Otwórz egzamin
 shot 1016x693 dzien-egzaminu-1-lista.png
 click 1016x693 892 658
 ended
-echo "ok: the teacher imported the class list"
+echo "ok: the teacher imported the class list and opened the exam"
 
 # 3. Three pupils on the list: the bicycle card, the moped card, the bicycle card again. Then a
 #    fourth, not on the list, while the class database cannot be reached: class and name typed,
@@ -200,21 +222,38 @@ exam_to_results 73 15 b listed 3
 leave
 echo "ok: three pupils sat their exams"
 
-mv "$results" "$results.away"
+kill -STOP "$fb_pid"  # a server that does not answer, as with a pulled cable
 exam_to_results 73 15 a typed "Lis Adam"
 shot 890x500 dzien-egzaminu-3-czeka.png
-mv "$results.away" "$results"
+kill -CONT "$fb_pid"
 click 890x500 648 400  # Wyślij ponownie
 leave
-echo "ok: a pupil not on the list sat an exam while the class database was away"
+echo "ok: a pupil not on the list sat an exam while the server did not answer, and sent it after"
 
-# 4. The record and two certificates.
+# 4. The exam closed; a pupil who sits one now sits a practice exam, which the record keeps out:
+#    Wróbel Zuzanna answers every question right this time, and stays failed in the record.
+teacher_login
+click 1016x693 692 139  # Zamknij egzamin
+click 1016x693 892 658
+ended
+chooser_shot=dzien-egzaminu-5-probny.png
+exam_to_results 73 15 a listed 3
+shot 890x500 dzien-egzaminu-5-probny-wynik.png
+leave
+echo "ok: the exam closed, a pupil sat a practice exam"
+
+# 5. The record and two certificates.
 stamp=$work/stamp
 touch "$stamp"
 sleep 1
 teacher_login
-click 1016x693 27 128   # Kowalski Jan's tick
-click 1016x693 27 158   # Nowak Ewa's
+click 1016x693 180 256  # Wróbel Zuzanna's row
+click 1016x693 880 27   # Egzaminy ucznia…
+need 960x440 "the pupil's exams"
+shot 960x440 dzien-egzaminu-4-egzaminy-ucznia.png
+keys Escape
+click 1016x693 27 196   # Kowalski Jan's tick
+click 1016x693 27 226   # Nowak Ewa's
 click 1016x693 136 658  # Drukuj protokół
 dialog 1016x693         # where to keep it as PDF
 xdotool key ctrl+a
@@ -236,7 +275,11 @@ for line in "Kowalski Jan.*zaliczony" "Nowak Ewa.*zaliczony" "Wróbel Zuzanna.*n
   grep -q "$line" <<<"$record" || fail "the record lacks '$line': $record"
 done
 grep "Kowalski Jan\|Nowak Ewa\|Lis Adam" <<<"$record" | grep -q niezaliczony && fail "a pupil who passed is recorded failed: $record"
-echo "ok: the record names the four pupils with their verdicts"
+# The server's own rows: four exams with its counts, the practice exam none of them.
+rows=$(printf "set list on;\nselect trim(uczen) || ':' || bledy || ':' || zaliczony as r from egzaminy order by kiedy;\n" |
+  fb_remote isql-fb -q -user SYSDBA -password "$fb_admin_pw" "$results" | awk '/^R /{sub(/^R +/, ""); print}' | paste -sd'|')
+[[ $rows == "Kowalski Jan:0:1|Nowak Ewa:0:1|Wróbel Zuzanna:15:0|Lis Adam:0:1" ]] || fail "the server's exams: '$rows'"
+echo "ok: the record names the four pupils with the server's verdicts, the practice exam left out"
 cups_jobs "$stamp" 1 Protok
 printed=("${jobs[@]}")
 cups_jobs "$stamp" 2

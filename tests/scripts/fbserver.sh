@@ -10,88 +10,33 @@ set -euo pipefail
 build=${1:?usage: fbserver.sh BUILD_DIR}
 probe=$build/tools/dbprobe
 bank=$build/run/baza/WERTOLA.FDB
-server=/usr/sbin/firebird
-security_sql=/usr/share/firebird/3.0/security.sql
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib/fbserver.sh"
 [[ -x $probe && -f $bank ]] || { echo "fbserver: build dbprobe and the run folder first"; exit 1; }
-[[ -x $server && -f $security_sql ]] || { echo "fbserver: no Firebird server; scripts/deps.sh installs firebird3.0-server"; exit 1; }
+fbserver_available || { echo "fbserver: no Firebird server; scripts/deps.sh installs firebird3.0-server"; exit 1; }
 
 work=$(mktemp -d -t trasolin-fbserver.XXXXXX)
-spid=
-# Firebird 3's server does not always act on SIGTERM (about one time in three here, more often
-# right after a client left); what it has not ended on it within 5 s is killed.
-stop_server() {  # prints how the server ended
-  kill "$spid" 2>/dev/null || return 0
-  for _ in $(seq 25); do kill -0 "$spid" 2>/dev/null || break; sleep 0.2; done
-  if kill -0 "$spid" 2>/dev/null; then
-    kill -KILL "$spid" 2>/dev/null
-    echo "killed after SIGTERM was ignored"
-  else
-    echo "ended on SIGTERM"
-  fi
-  wait "$spid" 2>/dev/null || true
-}
 cleanup() {
-  [[ -n $spid ]] && stop_server >/dev/null
+  fbserver_stop >/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/root" "$work/lock" "$work/srv" "$work/home"
-fail() { echo "FAIL: $*"; [[ -s $work/server.log ]] && sed 's/^/server: /' "$work/server.log"; exit 1; }
-secret() { head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16; }
-admin_pw=$(secret)
-pupil_pw=$(secret)
-wrong_pw=$(secret)
+mkdir -p "$work/srv" "$work/home"
+fail() { echo "FAIL: $*"; [[ -s $work/fb/server.log ]] && sed 's/^/server: /' "$work/fb/server.log"; exit 1; }
+pupil_pw=$(fb_secret)
+wrong_pw=$(fb_secret)
 db=$work/srv/WERTOLA.FDB
-
-# The administrator's side runs the engine embedded on the server's own configuration.
-admin() { FIREBIRD=$work/root FIREBIRD_LOCK=$work/lock "$@"; }
-isql_admin() { admin isql-fb -q -bail -user SYSDBA "$@"; }
-configure() {
-  cat >"$work/root/firebird.conf" <<CONF
-# A private test instance: only this folder, only 127.0.0.1.
-ServerMode = Super
-RemoteServicePort = $1
-RemoteBindAddress = 127.0.0.1
-SecurityDatabase = $work/security3.fdb
-UdfAccess = None
-CONF
-  : >"$work/root/databases.conf"
-}
-configure 0
-
-printf "create database '%s' user SYSDBA;\ninput %s;\n" "$work/security3.fdb" "$security_sql" >"$work/security.sql"
-isql_admin -i "$work/security.sql" >/dev/null || fail "creating the security database"
-printf "create user SYSDBA password '%s';\ncommit;\n" "$admin_pw" >"$work/users.sql"
-isql_admin -i "$work/users.sql" "$work/security3.fdb" || fail "creating SYSDBA"
-rm -f "$work/users.sql"
+fbserver_start "$work/fb" || fail "the server did not start"
 cp "$bank" "$db"
-
-# A free port: one nobody listens on; another process can still take it before the server
-# binds, so a server that dies at start is tried again on another port.
-port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-for attempt in 1 2 3 4 5; do
-  port=$((20000 + RANDOM % 40000))
-  port_open "$port" && continue
-  configure "$port"
-  FIREBIRD=$work/root FIREBIRD_LOCK=$work/lock "$server" >"$work/server.log" 2>&1 &  # $! is the server itself
-  spid=$!
-  for _ in $(seq 50); do
-    port_open "$port" && break
-    kill -0 "$spid" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$spid" 2>/dev/null && port_open "$port" && break
-  stop_server >/dev/null
-  spid=
-done
-[[ -n $spid ]] || fail "the server did not start"
+port=$fb_port
+admin_pw=$fb_admin_pw
 location="localhost/$port:$db"
 echo "ok: private Firebird server on 127.0.0.1:$port"
 
 # The administrator's steps of the README, over the network: take read access from PUBLIC and
 # give it to the user TRASOLIN only (the bank is read-only, so the mark comes off meanwhile).
 export ISC_USER=SYSDBA ISC_PASSWORD=$admin_pw
-remote() { env -u FIREBIRD -u FIREBIRD_LOCK "$@"; }
+remote() { fb_remote "$@"; }
 remote gfix -mode read_write "$location" || fail "gfix read_write"
 remote isql-fb -q -bail "$location" <<SQL || fail "creating the users and granting SELECT"
 create user trasolin password '$pupil_pw';
@@ -151,8 +96,9 @@ done
 echo "ok: wrong password gives the engine's login error, no password shown: $(head -1 "$work/wrong")"
 
 # Stop the server; its port closes.
-how=$(stop_server)
-spid=
+fbserver_stop >"$work/how"  # in this shell, so the server is known to be gone
+how=$(cat "$work/how")
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 for _ in $(seq 25); do port_open "$port" || break; sleep 0.2; done
 port_open "$port" && fail "port $port still open after the server stopped"
 echo "ok: the server stopped: $how"

@@ -28,6 +28,7 @@ public:
 
     // The location of a database file on this server: "127.0.0.1/<port>:<path>".
     QString location(const QString& databasePath) const;
+    // The port of 127.0.0.1 it listens on, the same after start().
     int port() const { return port_; }
     // SYSDBA's password, made up for this server.
     const QString& password() const { return password_; }

@@ -154,9 +154,38 @@ void SlowLink::cutAll()
     changeAndWait([&] { cut_ = true; });
 }
 
+void SlowLink::holdFrom(int n)
+{
+    changeAndWait([&] { holdFrom_ = n; });
+}
+
+bool SlowLink::waitHeld(int count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    return seenChange_.wait_for(lock, timeout, [&] { return heldConnections_ >= count; });
+}
+
+void SlowLink::release()
+{
+    changeAndWait([&] {
+        holdFrom_ = 0;
+        release_ = true;
+    });
+}
+
 void SlowLink::run()
 {
     std::list<Pair> pairs;
+    std::vector<int> heldClients;
+    // A client's connection to the server behind the link; false when nothing listens there.
+    const auto join = [&](int client) {
+        const int server = connectTo(targetPort_);
+        if (server < 0) {
+            ::close(client);
+            return;
+        }
+        pairs.push_back({client, server, {}, {}, true});
+    };
     for (;;) {
         std::chrono::milliseconds delay;
         bool held;
@@ -169,6 +198,12 @@ void SlowLink::run()
                     p.close();
                 pairs.clear();
                 cut_ = false;
+            }
+            if (release_) {
+                for (int c : heldClients)
+                    join(c);
+                heldClients.clear();
+                release_ = false;
             }
             delay = delay_;
             held = held_;
@@ -199,13 +234,17 @@ void SlowLink::run()
         if (fds[0].revents & POLLIN)
             for (int c; (c = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
                 nonBlocking(c);
-                const int s = connectTo(targetPort_);
-                if (s < 0) {
-                    ::close(c);  // nothing listens behind the link: as a refused connection
-                    continue;
+                const int number = ++connections_;
+                {
+                    std::lock_guard lock(mutex_);
+                    if (holdFrom_ > 0 && number >= holdFrom_) {
+                        heldClients.push_back(c);
+                        ++heldConnections_;
+                        seenChange_.notify_all();
+                        continue;
+                    }
                 }
-                pairs.push_back({c, s, {}, {}, true});
-                ++connections_;
+                join(c);  // nothing listening behind the link: closed, as a refused connection
             }
 
         const auto after = Clock::now();
@@ -256,4 +295,6 @@ void SlowLink::run()
     }
     for (Pair& p : pairs)
         p.close();
+    for (int c : heldClients)
+        ::close(c);
 }

@@ -37,6 +37,16 @@ public:
     // Closes every connection open now; new ones are taken as before. Done when the call returns.
     void cutAll();
 
+    // Connections from the n-th on (counting from 1) are taken and held: nothing passes either
+    // way, and the server does not hear of them, until release(). So a test knows that work is
+    // on its way at the moment it kills the server, rather than hoping it is.
+    void holdFrom(int n);
+    // Waits until `count` connections are held; false when `timeout` passed first.
+    bool waitHeld(int count, std::chrono::milliseconds timeout);
+    // The held connections go on to the server, as every new one does from now on; where nothing
+    // listens there any more, they are closed, as the server's end of a dead link would be.
+    void release();
+
 private:
     void run();
     void changeAndWait(const std::function<void()>& change);
@@ -51,6 +61,9 @@ private:
     std::chrono::milliseconds delay_;
     bool held_ = false;
     bool cut_ = false;
+    int holdFrom_ = 0;  // 0: no connection is held
+    int heldConnections_ = 0;
+    bool release_ = false;
     bool stop_ = false;
     unsigned asked_ = 0;  // changes asked for, and seen by the thread
     unsigned seen_ = 0;

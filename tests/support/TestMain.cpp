@@ -24,5 +24,9 @@ int main(int argc, char** argv)
     trasolin::initApplication();
     ui::setPlatform(&testPlatform());
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // As the program's main() does: the engine's shutdown takes seconds on a busy machine, and
+    // at exit it would have only the exit handler's two (which end the process with status 1).
+    db::shutdownEngine();
+    return status;
 }

@@ -22,15 +22,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bankbuild BANK_DIR OUT.FDB\n");
         return 2;
     }
+    int status = 0;
     try {
         const bank::Bank b = bank::readBank(args[1]);
         bank::writeBank(b, args[2]);
         std::printf("bankbuild: %lld categories, %lld questions, %lld pictures -> %s\n",
                     static_cast<long long>(b.groups.size()), static_cast<long long>(b.questions.size()),
                     static_cast<long long>(b.pictures.size()), qPrintable(args[2]));
-        return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bankbuild: the bank was not built:\n%s\n", e.what());
-        return 1;
+        status = 1;
     }
+    // Here rather than at exit, where a shutdown slowed by a busy machine (a parallel build)
+    // would be cut short after two seconds with status 1.
+    db::shutdownEngine();
+    return status;
 }

@@ -6,6 +6,7 @@
 #include "app/AppInit.h"
 #include "app/Run.h"
 #include "app/StartScreen.h"
+#include "data/ReadWriteConnection.h"
 #include "data/FbEngine.h"
 #include "printout/Printing.h"
 #include "printout/RtfReader.h"
@@ -105,11 +106,23 @@ public:
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
 };
 
-// A class of the teacher's screen: its list and a morning of exams, as pupils' computers send
-// them.
+// A class of the teacher's screen: its list and a morning of exams in the exam its teacher
+// opened, as pupils' computers send them (the answer keys: questions 1-15, each with A right).
 void fillClass(const QString& location)
 {
     const QString className = QStringLiteral("4a");
+    const db::ConnectionSettings owner{location, QStringLiteral("SYSDBA"), {}, {}};
+    std::vector<school::AnswerKey> keys;
+    for (int id = 1; id <= 15; ++id)
+        keys.push_back({id, 'R', 1, 0, 0});
+    school::loadAnswerKeys(owner, keys);
+    {
+        db::ReadWriteConnection w(owner, db::ReadWriteConnection::Mode::Open);  // opened back then: only the owner may
+        w.execute(
+            QStringLiteral("INSERT INTO OTWARTE_EGZAMINY (KLASA, OTWARTY_OD, OTWARTY_DO, OTWORZYL)"
+                           " VALUES ('4a', '2026-12-16 09:00:00', '2026-12-16 09:45:00', 'NAUCZYCIEL')"));
+        w.finish(false);
+    }
     school::TeacherLink({location, QStringLiteral("NAUCZYCIEL"), {}, {}})
         .replaceClassList(
             className,
@@ -131,6 +144,7 @@ void fillClass(const QString& location)
         r.className = className;
         r.pupilName = QString::fromUtf8(e.name);
         r.when = QDateTime(QDate(2026, 12, 16), QTime(9, e.minute));
+        r.started = r.when.addSecs(-240);
         r.questions = 15;
         r.errors = e.errors;
         r.passed = e.errors <= 2;
