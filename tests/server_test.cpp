@@ -12,9 +12,11 @@
 #include "screens/PupilChooser.h"
 #include "screens/ResultsScreen.h"
 #include "screens/ReviewScreen.h"
+#include "support/ClassDb.h"
 #include "support/FbServer.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
+#include "school/AnswerKeys.h"
 #include "school/ResultsDb.h"
 #include "ui/Art.h"
 #include "ui/ErrorReport.h"
@@ -280,7 +282,7 @@ TEST_F(ServerTest, LearningShowsTheQuestionMovedToAndItsPictureComesBack)
 
 // The local copy of the server's bank: made at a start that reaches the server, the bank of every
 // start that does not, and of a draw that finds the server gone. The class results database is
-// on the same server, as a school sets them up.
+// on the same server, as a school sets them up, with the bank's keys and an exam of 4a open.
 class CopyTest : public ServerTest {
 protected:
     void SetUp() override
@@ -290,10 +292,13 @@ protected:
             return;
         QFile::remove(db::bankCopyPath(login().location));  // a copy another test made
         if (!classDbMade) {
-            school::createResultsDatabase(
-                {server->location(classDir.filePath(QStringLiteral("WYNIKI.FDB"))), QStringLiteral("SYSDBA"),
-                 server->password()},
-                QStringLiteral("UCZEN"), QStringLiteral("NAUCZYCIEL"));
+            const db::ConnectionSettings owner{withClassDb().resultsLocation, QStringLiteral("SYSDBA"),
+                                               server->password()};
+            school::createResultsDatabase(owner, QStringLiteral("UCZEN"), QStringLiteral("NAUCZYCIEL"));
+            db::Database keys(login());
+            school::loadAnswerKeys(owner, school::readAnswerKeys(keys));
+            const QDateTime now = QDateTime::currentDateTime();
+            classdb::openExamAt(owner, QStringLiteral("4a"), now.addSecs(-3600), now.addSecs(3600));
             classDbMade = true;
         }
     }
@@ -387,9 +392,10 @@ TEST_F(CopyTest, AServerDownAtStartLeavesTheCopyAndTheResultArrivesOnceItIsBack)
     EXPECT_EQ(shown.size(), 15);
     EXPECT_EQ(shown.filter(QRegularExpression(QStringLiteral("^Pytanie 1[012]\\d\\?$"))).size(), 15);
     EXPECT_EQ(reviewed, 15);
-    EXPECT_THAT(lines, ElementsAre(QStringLiteral("Wynik czeka na komputerze i zostanie wysłany do wyników klasy przy "
-                                                  "następnej okazji."),
-                                   QStringLiteral("Wynik jest zapisany w wynikach klasy.")));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Wynik czeka na komputerze i zostanie wysłany do wyników klasy przy następnej "
+                                       "okazji."));
+    EXPECT_THAT(lines[1].toStdString(), StartsWith("Wynik jest zapisany w wynikach klasy"));
     const std::vector<school::ClassResult> record = classRecord(QStringLiteral("4a"));
     ASSERT_EQ(record.size(), 1u);
     EXPECT_EQ(record[0].pupilName, QStringLiteral("Nowak Jan"));
