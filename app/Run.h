@@ -1,8 +1,8 @@
 // Everything one run of the screens works with, owned in one place and made from the settings:
 // the question bank (connected on first use; a school server's with its local copy), the draw
-// on it, the pupil's progress store and the
-// screens' way to it, the speaker, the class results database when one is set, and the context
-// handed to every screen. The program makes one; tools and tests make their own.
+// on it, the pupil's progress store and the screens' way to it, the speaker, the class results
+// database when one is set, and the context handed to every screen. The program makes one;
+// tools and tests make their own.
 #pragma once
 
 #include "data/BankCopy.h"
