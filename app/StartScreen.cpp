@@ -70,8 +70,8 @@ TfrmStart::TfrmStart(screens::Context& context) : ui::Form(QSize(377, 432)), con
     band.setColor(QPalette::Window, QColor(255, 255, 225));
     panKopia->setPalette(band);
     panKopia->setAutoFillBackground(true);
-    lblKopia = new ui::FixedLabel(panKopia, QRect(4, 4, 369, 18), ui::designFont(QStringLiteral("MS Sans Serif"), 11, true),
-                                  Qt::AlignHCenter);
+    lblKopia = new ui::FixedLabel(panKopia, QRect(4, 4, 369, 18),
+                                  ui::designFont(QStringLiteral("MS Sans Serif"), 11, true), Qt::AlignHCenter);
     lblKopia->setColor(Qt::black);
     lblKopia->setFitsText(true);
     lblKopia->setText(QStringLiteral("Serwer bazy pytań jest nieosiągalny – pytania z kopii na tym komputerze."));

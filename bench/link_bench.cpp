@@ -86,9 +86,9 @@ struct School {
     trasolin::Settings overLink() const
     {
         trasolin::Settings s = trasolin::Settings::defaults();
-        s.databaseLocation = server->location(dir.filePath(QStringLiteral("WERTOLA.FDB")))
-                                 .replace(QStringLiteral("/%1:").arg(server->port()),
-                                          QStringLiteral("/%1:").arg(link->port()));
+        s.databaseLocation =
+            server->location(dir.filePath(QStringLiteral("WERTOLA.FDB")))
+                .replace(QStringLiteral("/%1:").arg(server->port()), QStringLiteral("/%1:").arg(link->port()));
         s.userName = QStringLiteral("SYSDBA");
         s.password = server->password();
         return s;
@@ -316,7 +316,13 @@ void BM_BankCopyOverLink(benchmark::State& state)
     state.counters["check_ms"] = Percentile(checks[1].ms, 0.5);
 }
 
-BENCHMARK(BM_ExamOverLink)->ArgName("card")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExamOverLink)
+    ->ArgName("card")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_LearningOverLink)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BankCopyOverLink)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -87,12 +87,18 @@ WholeBank readTexts(Database& bank)
     runFirstOf(q, {sql::SqlCalaTabelaPytan, sql::SqlCalaTabelaPytanBezZrodla});
     const bool withSource = q.sql() == sql::SqlCalaTabelaPytan;
     for (int r = 1; r <= q.rowCount(); ++r, q.next()) {
-        Row row{integerAt(q, QStringLiteral("pyt_id")),         integerAt(q, QStringLiteral("pyt_nr")),
-                textAt(q, QStringLiteral("pyt_tresc"), &z.question), textAt(q, QStringLiteral("odpa_tresc"), &z.answer),
-                textAt(q, QStringLiteral("odpb_tresc"), &z.answer),  textAt(q, QStringLiteral("odpc_tresc"), &z.answer),
-                integerAt(q, QStringLiteral("odpa_ok")),        integerAt(q, QStringLiteral("odpb_ok")),
-                integerAt(q, QStringLiteral("odpc_ok")),        integerAt(q, QStringLiteral("zdjecie_id")),
-                integerAt(q, QStringLiteral("gr_id")),          integerAt(q, QStringLiteral("status")),
+        Row row{integerAt(q, QStringLiteral("pyt_id")),
+                integerAt(q, QStringLiteral("pyt_nr")),
+                textAt(q, QStringLiteral("pyt_tresc"), &z.question),
+                textAt(q, QStringLiteral("odpa_tresc"), &z.answer),
+                textAt(q, QStringLiteral("odpb_tresc"), &z.answer),
+                textAt(q, QStringLiteral("odpc_tresc"), &z.answer),
+                integerAt(q, QStringLiteral("odpa_ok")),
+                integerAt(q, QStringLiteral("odpb_ok")),
+                integerAt(q, QStringLiteral("odpc_ok")),
+                integerAt(q, QStringLiteral("zdjecie_id")),
+                integerAt(q, QStringLiteral("gr_id")),
+                integerAt(q, QStringLiteral("status")),
                 textAt(q, QStringLiteral("kat"), &z.card)};
         row.push_back(withSource ? textAt(q, QStringLiteral("zrodlo"), &z.source) : Value::null());
         b.questions.push_back(std::move(row));
@@ -128,7 +134,8 @@ void copyPictures(Database& bank, ReadWriteConnection& copy, const std::atomic<b
     bool pieces = true;
     for (size_t at = 0; at < ids.size(); at += kPicturesAtOnce) {
         checkStop(stop);
-        const std::vector<int> chunk(ids.begin() + qsizetype(at), ids.begin() + qsizetype(std::min(ids.size(), at + kPicturesAtOnce)));
+        const std::vector<int> chunk(ids.begin() + qsizetype(at),
+                                     ids.begin() + qsizetype(std::min(ids.size(), at + kPicturesAtOnce)));
         QHash<int, QByteArray> whole;
         QSet<int> incomplete(chunk.begin(), chunk.end());
         if (pieces) {
@@ -242,7 +249,8 @@ void writeBankCopy(Database& bank, const QString& path, const QString& fingerpri
             copy.execute(QStringLiteral("CREATE TABLE kopia_bazy (odcisk VARCHAR(100) CHARACTER SET NONE)"));
             copy.execute(QStringLiteral("GRANT SELECT ON kopia_bazy TO PUBLIC"));
             copy.commit();
-            copy.execute(QStringLiteral("insert into kopia_bazy (odcisk) values (?)"), {Value::rawText(fingerprint.toLatin1())});
+            copy.execute(QStringLiteral("insert into kopia_bazy (odcisk) values (?)"),
+                         {Value::rawText(fingerprint.toLatin1())});
             for (const Row& row : texts.groups)
                 insertGroup(copy, row);
             for (const Row& row : texts.questions)

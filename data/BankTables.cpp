@@ -4,7 +4,8 @@ namespace db {
 
 void createBankTables(ReadWriteConnection& c, const BankTextSizes& sizes, bool win1250Columns)
 {
-    const QString cs = win1250Columns ? QStringLiteral(" CHARACTER SET WIN1250") : QStringLiteral(" CHARACTER SET NONE");
+    const QString cs =
+        win1250Columns ? QStringLiteral(" CHARACTER SET WIN1250") : QStringLiteral(" CHARACTER SET NONE");
     c.execute(QStringLiteral("CREATE TABLE grupy (gr_id INTEGER NOT NULL PRIMARY KEY, nazwa VARCHAR(%1)%2,"
                              " lpyt INTEGER, kat INTEGER)")
                   .arg(sizes.groupName)

@@ -217,7 +217,7 @@ void QuestionSource::readExamOnServer(const std::vector<int>& pytIds)
     withExplanationColumns([&] {
         read.clear();
         list_.run(explanationColumns_ == ExplanationColumns::WithBasis ? sql::SqlWyjasnieniaPytan(missing)
-                                                                      : sql::SqlWyjasnieniaPytanBezPodstawy(missing));
+                                                                       : sql::SqlWyjasnieniaPytanBezPodstawy(missing));
         for (int r = 1; r <= list_.rowCount(); ++r, list_.next())
             read.insert(list_.asInteger(QStringLiteral("pyt_id")),
                         {list_.asString(QStringLiteral("wyjasnienie")), list_.asString(QStringLiteral("zrodlo"))});
@@ -233,8 +233,9 @@ std::exception_ptr QuestionSource::readExamPictures(const std::vector<int>& pytI
 {
     std::vector<int> missing;
     for (int id : pytIds)
-        if (const Question* q = questions_.find(id); q && q->pictureId != 0 && !pictures_.contains(q->pictureId)
-                                                     && std::find(missing.begin(), missing.end(), q->pictureId) == missing.end())
+        if (const Question* q = questions_.find(id);
+            q && q->pictureId != 0 && !pictures_.contains(q->pictureId)
+            && std::find(missing.begin(), missing.end(), q->pictureId) == missing.end())
             missing.push_back(q->pictureId);
     if (missing.empty())
         return nullptr;
@@ -350,7 +351,7 @@ Explanation QuestionSource::explanation(int pytId)
         Explanation e;
         const bool read = withExplanationColumns([&] {
             explanation_.setSql(explanationColumns_ == ExplanationColumns::WithBasis ? sql::SqlWyjasnienie
-                                                                                    : sql::SqlWyjasnienieBezPodstawy);
+                                                                                     : sql::SqlWyjasnienieBezPodstawy);
             explanation_.setParam(QStringLiteral("pyt_id"), pytId);
             explanation_.open();
             if (explanation_.rowCount() >= 1) {

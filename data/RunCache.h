@@ -15,7 +15,8 @@ template <class V>
 class RunCache {
 public:
     using Cost = qsizetype (*)(const V&);
-    explicit RunCache(qsizetype budget, Cost cost = [](const V&) -> qsizetype { return 1; })
+    explicit RunCache(
+        qsizetype budget, Cost cost = [](const V&) -> qsizetype { return 1; })
         : budget_(budget), cost_(cost)
     {
     }

@@ -41,7 +41,8 @@ QStringList picturesInPieces(const QString& condition)
             QStringLiteral("  cast(substring(z.dane from k.nr * 32000 + 1 for 32000) as varchar(32000) character set "
                            "octets) as kawalek"),
             QStringLiteral("from zdjecia z left join kawalki k on k.nr * 32000 < octet_length(z.dane)"),
-            QStringLiteral("where ") + condition, QStringLiteral("order by z.zdjecie_id, k.nr")};
+            QStringLiteral("where ") + condition,
+            QStringLiteral("order by z.zdjecie_id, k.nr")};
 }
 
 // The weighted sum, over a table's rows, of a hash of each column with the row's key, and the
@@ -139,7 +140,8 @@ QStringList SqlWyjasnieniaPytan(const std::vector<int>& pytIds)
 
 QStringList SqlWyjasnieniaPytanBezPodstawy(const std::vector<int>& pytIds)
 {
-    return {QStringLiteral("select w.pyt_id, w.wyjasnienie, p.zrodlo from wyjasnienia w join pytania p on p.pyt_id = w.pyt_id"),
+    return {QStringLiteral(
+                "select w.pyt_id, w.wyjasnienie, p.zrodlo from wyjasnienia w join pytania p on p.pyt_id = w.pyt_id"),
             QStringLiteral("where ") + inList(QStringLiteral("w.pyt_id"), pytIds)};
 }
 
@@ -164,33 +166,37 @@ const QStringList SqlCalaTabelaWyjasnienBezPodstawy = {QStringLiteral("select py
 // even where no value read did.
 QStringList SqlOdciskBazy(bool withCreation)
 {
-    return {QStringLiteral("select"),
-            QStringLiteral("  (select ")
-                + hashSum(QStringLiteral("pyt_id"),
-                          {QStringLiteral("pyt_nr"), QStringLiteral("pyt_tresc"), QStringLiteral("odpa_tresc"),
-                           QStringLiteral("odpb_tresc"), QStringLiteral("odpc_tresc"), QStringLiteral("odpa_ok"),
-                           QStringLiteral("odpb_ok"), QStringLiteral("odpc_ok"), QStringLiteral("zdjecie_id"),
-                           QStringLiteral("gr_id"), QStringLiteral("status"), QStringLiteral("kat")})
-                + QStringLiteral(" from pytania) as pytania,"),
-            QStringLiteral("  (select ")
-                + hashSum(QStringLiteral("gr_id"), {QStringLiteral("nazwa"), QStringLiteral("lpyt"), QStringLiteral("kat")})
-                + QStringLiteral(" from grupy) as grupy,"),
-            QStringLiteral("  (select ") + hashSum(QStringLiteral("zdjecie_id"), {QStringLiteral("octet_length(dane)")})
-                + QStringLiteral(" from zdjecia) as zdjecia,"),
-            withCreation ? QStringLiteral("  (select cast(mon$creation_date as varchar(30)) from mon$database) as utworzona")
-                         : QStringLiteral("  '' as utworzona"),
-            QStringLiteral("from rdb$database")};
+    return {
+        QStringLiteral("select"),
+        QStringLiteral("  (select ")
+            + hashSum(QStringLiteral("pyt_id"),
+                      {QStringLiteral("pyt_nr"), QStringLiteral("pyt_tresc"), QStringLiteral("odpa_tresc"),
+                       QStringLiteral("odpb_tresc"), QStringLiteral("odpc_tresc"), QStringLiteral("odpa_ok"),
+                       QStringLiteral("odpb_ok"), QStringLiteral("odpc_ok"), QStringLiteral("zdjecie_id"),
+                       QStringLiteral("gr_id"), QStringLiteral("status"), QStringLiteral("kat")})
+            + QStringLiteral(" from pytania) as pytania,"),
+        QStringLiteral("  (select ")
+            + hashSum(QStringLiteral("gr_id"), {QStringLiteral("nazwa"), QStringLiteral("lpyt"), QStringLiteral("kat")})
+            + QStringLiteral(" from grupy) as grupy,"),
+        QStringLiteral("  (select ") + hashSum(QStringLiteral("zdjecie_id"), {QStringLiteral("octet_length(dane)")})
+            + QStringLiteral(" from zdjecia) as zdjecia,"),
+        withCreation
+            ? QStringLiteral("  (select cast(mon$creation_date as varchar(30)) from mon$database) as utworzona")
+            : QStringLiteral("  '' as utworzona"),
+        QStringLiteral("from rdb$database")};
 }
 
 // The explanations as the pupil reads them (SqlWyjasnienie), for the fingerprint.
 const QStringList SqlOdciskWyjasnien = {
     QStringLiteral("select ")
-        + hashSum(QStringLiteral("w.pyt_id"), {QStringLiteral("w.wyjasnienie"), QStringLiteral("coalesce(w.podstawa, p.zrodlo)")})
+        + hashSum(QStringLiteral("w.pyt_id"),
+                  {QStringLiteral("w.wyjasnienie"), QStringLiteral("coalesce(w.podstawa, p.zrodlo)")})
         + QStringLiteral(" as wyjasnienia"),
     QStringLiteral("from wyjasnienia w join pytania p on p.pyt_id = w.pyt_id")};
 
 const QStringList SqlOdciskWyjasnienBezPodstawy = {
-    QStringLiteral("select ") + hashSum(QStringLiteral("w.pyt_id"), {QStringLiteral("w.wyjasnienie"), QStringLiteral("p.zrodlo")})
+    QStringLiteral("select ")
+        + hashSum(QStringLiteral("w.pyt_id"), {QStringLiteral("w.wyjasnienie"), QStringLiteral("p.zrodlo")})
         + QStringLiteral(" as wyjasnienia"),
     QStringLiteral("from wyjasnienia w join pytania p on p.pyt_id = w.pyt_id")};
 

@@ -54,7 +54,8 @@ void writeBank(TempBank& b, const QString& firstText = QStringLiteral("Żółta 
     for (int id = 1; id <= 11; ++id)
         b.question(id, "R", id <= 6 ? 1 : 2, id % 2 ? QStringLiteral("A") : QStringLiteral("BC"), 1, pictures[id - 1]);
     b.question(12, "M", 3, QStringLiteral("C"));
-    b.writer().execute(QStringLiteral("update pytania set pyt_tresc = ? where pyt_id = 1"), {db::Value::text(firstText)});
+    b.writer().execute(QStringLiteral("update pytania set pyt_tresc = ? where pyt_id = 1"),
+                       {db::Value::text(firstText)});
     b.picture(1, makeJpeg(200, 100, Qt::red));
     b.picture(2, pictureBytes(50000, 2));
     b.writer().addPicture(3, nullptr);
@@ -328,7 +329,8 @@ TEST_F(ServerBankTest, TheCopyIsTheServersBankAndIsRenewedWhenThatChanges)
     rebuilt.finish(true);
     ASSERT_TRUE(QFile::remove(served.path()) && QFile::copy(rebuilt.path(), served.path()));
     EXPECT_EQ(db::refreshBankCopy(login, copy), db::CopyCheck::Unreachable);
-    EXPECT_EQ(db::QuestionSource(onFile(copy)).question(1).text, QStringLiteral("Żółta linia – czy wolno ją przekroczyć?"));
+    EXPECT_EQ(db::QuestionSource(onFile(copy)).question(1).text,
+              QStringLiteral("Żółta linia – czy wolno ją przekroczyć?"));
     server->start();
     EXPECT_EQ(db::refreshBankCopy(login, copy), db::CopyCheck::Renewed);
     EXPECT_EQ(db::QuestionSource(onFile(copy)).question(1).text, QStringLiteral("Czy wolno przekroczyć linię ciągłą?"));

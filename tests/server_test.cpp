@@ -7,6 +7,8 @@
 #include "data/Statements.h"
 #include "exam/Draw.h"
 #include "exam/Exam.h"
+#include "school/AnswerKeys.h"
+#include "school/ResultsDb.h"
 #include "screens/ExamScreen.h"
 #include "screens/LearningScreen.h"
 #include "screens/PupilChooser.h"
@@ -16,8 +18,6 @@
 #include "support/FbServer.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
-#include "school/AnswerKeys.h"
-#include "school/ResultsDb.h"
 #include "ui/Art.h"
 #include "ui/ErrorReport.h"
 
@@ -25,9 +25,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <QProcess>
 #include <QThread>
 
 #include <gmock/gmock.h>
