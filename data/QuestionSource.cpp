@@ -182,7 +182,7 @@ QuestionSource::Picture QuestionSource::readOnePicture(int zdjecieId)
     return p;
 }
 
-// On a file each question is read as it is shown, as the statements are specified: that is as
+// On a file each question is read as it is shown, by the single statements: that is as
 // fast as reading ahead, and a file does not go away.
 std::exception_ptr QuestionSource::readExam(const std::vector<int>& pytIds)
 {
