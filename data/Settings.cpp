@@ -94,6 +94,8 @@ Settings Settings::defaults()
     // Drive-letter paths do not exist here: the file sits beside the settings file.
     s.schoolFile = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                        .filePath(QStringLiteral("Trasolin/szkola.txt"));
+    s.manoeuvresFile = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                           .filePath(QStringLiteral("Trasolin/manewry.txt"));
     return s;
 }
 
@@ -115,6 +117,7 @@ Settings Settings::load()
     s.certificateCredit1 = text(ini, QStringLiteral("certificate/credit1"), s.certificateCredit1);
     s.certificateCredit2 = text(ini, QStringLiteral("certificate/credit2"), s.certificateCredit2);
     s.schoolFile = text(ini, QStringLiteral("certificate/school_file"), s.schoolFile);
+    s.manoeuvresFile = text(ini, QStringLiteral("exam/manoeuvres_file"), s.manoeuvresFile);
     s.archiveFolder = text(ini, QStringLiteral("certificate/archive_folder"), s.archiveFolder);
     // Numeric settings: a value that is not one of the allowed ones is refused, said once at
     // start, and the default is used.

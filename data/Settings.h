@@ -27,6 +27,7 @@ struct Settings {
     QString certificateCredit1;
     QString certificateCredit2;
     QString schoolFile;
+    QString manoeuvresFile;  // the school's course for the practical part; none there: the default course
     QString archiveFolder;           // where printed certificates are kept; empty: nowhere
     int allowedErrors = 2;           // the pass rule: at most this many wrong answers
     double displayScale = 1.0;       // 1, 1.25, 1.5 or 2: every screen enlarged by this factor

@@ -4,8 +4,9 @@
 // signatures. Built as HTML for a QTextDocument, with no widgets; every entered text is escaped.
 #pragma once
 
+#include "printout/Paging.h"
+
 #include <QDate>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -32,10 +33,6 @@ struct Protocol {
     QDate date;
     std::vector<ProtocolRow> rows;  // in the order of the class list
 };
-
-// The page the record's pages are planned for, in millimetres: an A4 or a Letter sheet less 12 mm
-// on every side, so that any printer's printable area holds it.
-inline constexpr QSizeF kPlannedPageMm{186, 255};
 
 // Title, school, class and date, the cards of the day's exams, a numbered table of the pupils,
 // the counts of passed and failed, and the signature lines of the commission: its chair and two
