@@ -16,22 +16,33 @@ std::optional<school::PupilLink> classResultsOf(const Settings& settings)
     return school::PupilLink(school::pupilLogin(settings));
 }
 
+// A school server's bank has its copy on this computer; a file has none.
+QString bankCopyOf(const Settings& settings)
+{
+    return db::isServerLocation(settings.databaseLocation) ? db::bankCopyPath(settings.databaseLocation) : QString();
+}
+
 }  // namespace
 
 Run::Run(const Settings& settings, const QString& progressFile, std::unique_ptr<speech::Speaker> speaker)
     : settings_(settings),
       store_(progressFile),
-      questions_(settings_.bankConnection()),
-      draw_(questions_.database()),
+      questions_(settings_.bankConnection(), bankCopyOf(settings_)),
+      draw_(questions_),
       progress_(store_),
       speaker_(speaker ? std::move(speaker) : speech::silentSpeaker()),
       classResults_(classResultsOf(settings_)),
-      context_{settings_, questions_, draw_, progress_, *speaker_, classResults_ ? &*classResults_ : nullptr}
+      context_{settings_, questions_, draw_, progress_, *speaker_, classResults_ ? &*classResults_ : nullptr},
+      receiver_(std::make_unique<QObject>())
 {
 }
 
+// A copy being written is given up rather than waited for: the next start writes it.
 Run::~Run()
 {
+    stopChecking_ = true;
+    if (checker_.joinable())
+        checker_.join();
     waitForSending();
 }
 
@@ -61,6 +72,33 @@ void Run::waitForSending()
 {
     if (sender_.joinable())
         sender_.join();
+}
+
+// The check has a connection of its own; its outcome is applied on the screens' thread, between
+// two of their statements.
+void Run::checkBankCopy()
+{
+    const QString copy = bankCopyOf(settings_);
+    if (copy.isEmpty() || checker_.joinable())
+        return;
+    checker_ = std::thread([this, copy, login = settings_.bankConnection()] {
+        const db::CopyCheck found = db::refreshBankCopy(login, copy, &stopChecking_);
+        QMetaObject::invokeMethod(
+            receiver_.get(),
+            [this, found] {
+                bankCheck_ = found;
+                if (found == db::CopyCheck::Unreachable)
+                    questions_.useCopy();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Run::waitForBankCheck()
+{
+    if (checker_.joinable())
+        checker_.join();
+    QCoreApplication::sendPostedEvents(receiver_.get());
 }
 
 }  // namespace trasolin

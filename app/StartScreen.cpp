@@ -64,12 +64,37 @@ TfrmStart::TfrmStart(screens::Context& context) : ui::Form(QSize(377, 432)), con
     }
     imgObrazek->setAccessibleName(QStringLiteral("Trasolin – karta rowerowa i karta motorowerowa"));
 
+    panKopia = new QWidget(this);
+    panKopia->setGeometry(0, 350, 377, 24);
+    QPalette band = panKopia->palette();
+    band.setColor(QPalette::Window, QColor(255, 255, 225));
+    panKopia->setPalette(band);
+    panKopia->setAutoFillBackground(true);
+    lblKopia = new ui::FixedLabel(panKopia, QRect(4, 4, 369, 18),
+                                  ui::designFont(QStringLiteral("MS Sans Serif"), 11, true), Qt::AlignHCenter);
+    lblKopia->setColor(Qt::black);
+    lblKopia->setFitsText(true);
+    lblKopia->setText(QStringLiteral("Serwer bazy pytań jest nieosiągalny – pytania z kopii na tym komputerze."));
+    // The line follows the bank: the check at start or a draw may find the server out of reach.
+    context_.questions.setCopyListener([this] { PokazZrodloPytan(); });
+    PokazZrodloPytan();
+
     connect(comRTest, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comRTestClick(); }); });
     connect(comMTest, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comMTestClick(); }); });
     connect(comRNauka, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comRNaukaClick(); }); });
     connect(comMNauka, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comMNaukaClick(); }); });
     connect(JvImage1, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { JvImage1Click(); }); });
     connect(comPostepy, &ui::PictureButton::clicked, this, [this] { ui::guard([this] { comPostepyClick(); }); });
+}
+
+TfrmStart::~TfrmStart()
+{
+    context_.questions.setCopyListener({});
+}
+
+void TfrmStart::PokazZrodloPytan()
+{
+    panKopia->setVisible(context_.questions.onCopy());
 }
 
 void TfrmStart::comRTestClick()
@@ -131,6 +156,9 @@ void TfrmStart::StartTestu(exam::Card card)
 {
     std::optional<school::ExamTaker> taker;
     if (context_.classResults) {
+        // The bank first: who sits the exam is asked (and the result promised) only when the
+        // exam can be drawn, from the server or its copy.
+        context_.questions.open();
         taker = KtoPisze(card);
         if (!taker)
             return;  // cancelled: no exam
@@ -155,7 +183,7 @@ std::optional<school::ExamTaker> TfrmStart::KtoPisze(exam::Card card)
 void TfrmStart::StartNauki(exam::Card card)
 {
     try {
-        context_.questions.database().open();
+        context_.questions.open();
         const ui::PointerPutBack pointer(ui::PointerPutBack::When::Always);
         TfrmNauka frm(context_, card);
         bool gotowa = false;

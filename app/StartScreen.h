@@ -4,6 +4,7 @@
 #include "exam/Exam.h"
 #include "school/ClassResult.h"
 #include "screens/Context.h"
+#include "ui/FixedLabel.h"
 #include "ui/Form.h"
 #include "ui/PictureBox.h"
 #include "ui/PictureButton.h"
@@ -14,6 +15,7 @@ class TfrmStart : public ui::Form {
     Q_OBJECT
 public:
     explicit TfrmStart(screens::Context& context);
+    ~TfrmStart() override;
 
     ui::PictureBox* imgObrazek;
     ui::PictureButton* comRTest;
@@ -22,6 +24,10 @@ public:
     ui::PictureButton* comMTest;
     ui::PictureButton* JvImage1;
     ui::PictureButton* comPostepy;  // the pupil's progress, in the sky left of the girl
+    // One line across the road while the questions come from the copy of the bank on this
+    // computer (the school's server could not be reached); hidden otherwise.
+    QWidget* panKopia;
+    ui::FixedLabel* lblKopia;
 
     void comRTestClick();
     void comMTestClick();
@@ -32,6 +38,7 @@ public:
 
 protected:
 private:
+    void PokazZrodloPytan();
     void StartTestu(exam::Card card);
     std::optional<school::ExamTaker> KtoPisze(exam::Card card);
     void StartNauki(exam::Card card);

@@ -3,7 +3,8 @@
 // pupil's progress store and the speaker, which looks for a speech engine in the background),
 // the start screen and the event loop until the start screen closes or a signal ends the
 // program (with --nauczyciel the teacher's screen instead, until it closes); class results left
-// waiting are sent meanwhile; then the connection and the engine are released.
+// waiting are sent meanwhile, and a school server's bank is checked against its copy on this
+// computer; then the connection and the engine are released.
 #include "app/AppInit.h"
 #include "app/CommandLine.h"
 #include "app/QuitSignals.h"
@@ -43,7 +44,10 @@ int main(int argc, char** argv)
             TfrmStart frmStart(run.context());
             frmStart.show();
             // Once the event loop runs, so the start screen is up first.
-            QTimer::singleShot(0, &frmStart, [&run] { run.sendWaitingResults(); });
+            QTimer::singleShot(0, &frmStart, [&run] {
+                run.sendWaitingResults();
+                run.checkBankCopy();
+            });
             trasolin::reportRefusedSettings(settings);
             status = app->exec();
         }

@@ -216,7 +216,14 @@ bool LosowanieMotorowerowe(Przebieg& p, db::Query& grupy, db::Query& pule)
 
 Draw::Draw(db::Database& bank) : groups_(bank), pool_(bank) {}
 
+Draw::Draw(db::QuestionSource& source) : source_(&source), groups_(source.database()), pool_(source.database()) {}
+
 DrawResult Draw::operator()(Card card)
+{
+    return source_ ? source_->reading([&] { return draw(card); }) : draw(card);
+}
+
+DrawResult Draw::draw(Card card)
 {
     Przebieg p;
     p.karta = card;

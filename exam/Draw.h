@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/Database.h"
+#include "data/QuestionSource.h"
 #include "exam/Exam.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ struct DrawResult {
 class Draw {
 public:
     explicit Draw(db::Database& bank);
+    // On the source's bank; a draw that finds the server out of reach is drawn again on the
+    // local copy, when there is one (QuestionSource::reading).
+    explicit Draw(db::QuestionSource& source);
 
     // By default every pick takes a generator freshly seeded from the system's entropy source;
     // a test hands in one seeded generator (which must outlive the draws) to make draws
@@ -35,6 +39,9 @@ public:
     DrawResult operator()(Card card);
 
 private:
+    DrawResult draw(Card card);
+
+    db::QuestionSource* source_ = nullptr;
     db::Query groups_;
     db::Query pool_;
     std::mt19937* generator_ = nullptr;

@@ -12,7 +12,9 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <vector>
 
 TfrmTest::TfrmTest(screens::Context& context, exam::Exam& exam)
     : screens::QuestionScreen(context), tiles(this), exam_(exam)
@@ -48,8 +50,10 @@ TfrmTest::TfrmTest(screens::Context& context, exam::Exam& exam)
 // A start that stopped on an error before the draw returned closes the screen after the report,
 // so no handler can reach the exam without a question on screen. The countdown stops first: the
 // report's message box runs its own event loop, in which no tick may finish an exam never begun.
-// Once the draw has filled the exam, an error while question 1 loads is reported like one on
-// any later question, and the exam goes on.
+// Once the draw has filled the exam, an exam drawn on a server is read whole (so no step and no
+// review waits on the server, and a server lost now changes nothing); an error then, or while
+// question 1 loads, is reported like one on any later question, and the exam goes on. A picture
+// that could not be read is reported once question 1 is on screen; its question shows none.
 void TfrmTest::FormShow()
 {
     bool przerwany = true;
@@ -66,7 +70,15 @@ void TfrmTest::FormShow()
     if (przerwany)
         ZamknijPozniej();
     else if (wylosowane)
-        ui::guard([this] { moveTo(1); });  // a first question that cannot be read: none on screen
+        ui::guard([this] {
+            std::vector<int> pytania;
+            for (int n = 1; n <= exam_.count(); ++n)
+                pytania.push_back(exam_.at(n).pytId);
+            const std::exception_ptr zdjecie = context_.questions.readExam(pytania);
+            moveTo(1);  // a first question that cannot be read: none on screen
+            if (zdjecie)
+                std::rethrow_exception(zdjecie);
+        });
     takt_.start();
 }
 

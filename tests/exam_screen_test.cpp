@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gmock/gmock.h>
 
@@ -633,6 +634,19 @@ TEST_F(ExamScreenTest, ClockText)
         EXPECT_EQ(frm->lblKomunikat->text(), QString::fromLatin1(c.text)) << c.seconds;
     }
     EXPECT_TRUE(testPlatform().messages.isEmpty());
+}
+
+// A tick held up (the screens' thread busy, here for two seconds) takes off every whole second
+// since the one before, so the clock keeps the exam's time.
+TEST_F(ExamScreenTest, ATickHeldUpTakesOffTheSecondsItWaited)
+{
+    auto frm = startedExam(Card::Bicycle);
+    frm->timCzasTimer();
+    const int before = exam().secondsLeft();
+    QThread::msleep(2100);
+    frm->timCzasTimer();
+    EXPECT_LE(exam().secondsLeft(), before - 2);
+    EXPECT_EQ(frm->lblKomunikat->text(), rules::clockText(exam().secondsLeft()));
 }
 
 TEST_F(ExamScreenTest, TimeOutShowsTheMessageThenTheResults)

@@ -3,18 +3,31 @@
 // start again. No screen waits on a silent server for long, none shows a question other than
 // the one its state is on, and the next action after a lost connection opens a new one.
 #include "app/StartScreen.h"
+#include "data/BankCopy.h"
 #include "data/Statements.h"
 #include "exam/Draw.h"
 #include "exam/Exam.h"
+#include "school/AnswerKeys.h"
+#include "school/ResultsDb.h"
 #include "screens/ExamScreen.h"
 #include "screens/LearningScreen.h"
+#include "screens/PupilChooser.h"
+#include "screens/ResultsScreen.h"
+#include "screens/ReviewScreen.h"
+#include "support/ClassDb.h"
 #include "support/FbServer.h"
 #include "support/Fixture.h"
 #include "support/RecordingPlatform.h"
 #include "ui/Art.h"
+#include "ui/ErrorReport.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 #include <gmock/gmock.h>
@@ -25,6 +38,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 namespace {
@@ -34,7 +48,7 @@ const char* const kUnreachable =
     "Serwer bazy pytań jest nieosiągalny – sprawdź połączenie z siecią albo powiadom nauczyciela.";
 
 // Questions 101-120 of card R (101-110 in group 1, quota 3; 111-120 in group 2, quota 2),
-// 121-125 of card M; 101 and 105 have pictures.
+// 121-125 of card M; 101 and 105 have pictures and explanations.
 class ServerTest : public TrasolinTest {
 protected:
     static void SetUpTestSuite()
@@ -55,6 +69,9 @@ protected:
             bank->question(id, "M", 3, QString::fromLatin1(ok[id % 5]));
         bank->picture(1, makeJpeg(640, 480, Qt::red));
         bank->picture(5, makeJpeg(200, 100, Qt::blue));
+        bank->writer().createExplanations();
+        bank->writer().addExplanation(101, QStringLiteral("Znak A-7 nakazuje ustąpić pierwszeństwa."));
+        bank->writer().addExplanation(105, QStringLiteral("Rowerzysta jedzie prawą stroną."));
         bank->finish();  // the test's own engine lets go of the file before the server opens it
         try {
             server = new FbServer;
@@ -115,76 +132,55 @@ protected:
     QList<bool> silentAtMessage;
 };
 
-QString tileLook(const TfrmTest& frm, int n)
+// The server stops, or stops answering, once the exam is drawn: every question still shows with
+// its picture, the exam is finished and scored, and the review shows every question with its
+// explanation, with no message and not a word to the server.
+TEST_F(ServerTest, AServerLostAfterTheDrawChangesNothingForThePupil)
 {
-    const QImage shown = frm.tiles.tile(n)->picture().toImage();
-    for (const char* frame : {"zwykly", "biezacy", "odpowiedziany"})
-        if (shown == ui::art::tile(QString::fromLatin1(frame), n, ui::art::kGold).toImage())
-            return QString::fromLatin1(frame);
-    return QStringLiteral("?");
-}
-
-QString markers(const ui::QuestionPanel& panel)
-{
-    return panel.marks();
-}
-
-// The server stops answering in the middle of a bicycle exam (question 1 marked A, then →):
-// within the server patience the pupil gets a message while the server is still silent, and the
-// exam is wholly on question 1 (a mark now goes to question 1); the clock has kept its time. The
-// next → opens a new connection, once, and says the server cannot be reached; when the server
-// answers again, → goes on. Finishing with the server silent scores from the exam in memory.
-TEST_F(ServerTest, AnExamGoesOnWhenTheServerStopsAnswering)
-{
-    const QStringList& messages = testPlatform().messages;
-    auto frm = startedExam();
-    ASSERT_EQ(frm->panel->lblPytanie->text(), QStringLiteral("Pytanie 101?"));
-    frm->imgAClick();
-    const int clock = currentExam->secondsLeft();
-
-    server->freeze();
-    QElapsedTimer waited;
-    waited.start();
-    frm->panel->imgNastepny->click();
-    std::printf("message after %lld ms of silence\n", static_cast<long long>(waited.elapsed()));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_THAT(silentAtMessage, ElementsAre(true)) << "the move waited for the server";
-    EXPECT_THAT(messages[0].toStdString(), StartsWith(kNoAnswer));
-    EXPECT_THAT(messages[0].toStdString(), HasSubstr("Error reading data from the connection"));
-    EXPECT_EQ(frm->NrPytania, 1);
-    EXPECT_EQ(frm->panel->lblPytanie->text(), QStringLiteral("Pytanie 101?"));
-    EXPECT_EQ(tileLook(*frm, 1), QStringLiteral("biezacy"));
-    EXPECT_EQ(tileLook(*frm, 2), QStringLiteral("zwykly"));
-    EXPECT_EQ(markers(*frm->panel), QStringLiteral("A"));
-    frm->timCzasTimer();
-    EXPECT_LE(currentExam->secondsLeft(), clock - db::kServerPatienceMs / 1000) << "the clock lost the time it waited";
-    frm->imgBClick();
-    EXPECT_EQ(currentExam->at(1).given, QStringLiteral("B"));
-    EXPECT_EQ(currentExam->at(2).given, QString());
-
-    frm->panel->imgNastepny->click();
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_THAT(silentAtMessage, ElementsAre(true, true));
-    EXPECT_THAT(messages[1].toStdString(), StartsWith(kUnreachable));
-    EXPECT_EQ(frm->NrPytania, 1);
-
-    server->thaw();
-    frm->panel->imgNastepny->click();
-    EXPECT_EQ(frm->NrPytania, 2);
-    EXPECT_EQ(frm->panel->lblPytanie->text(), QStringLiteral("Pytanie 102?"));
-    EXPECT_EQ(tileLook(*frm, 1), QStringLiteral("odpowiedziany"));
-    EXPECT_EQ(messages.size(), 2);
-
-    server->freeze();
-    frm->panel->imgZakoncz->click();
-    EXPECT_TRUE(server->frozen()) << "the results waited for the server";
-    EXPECT_THAT(testPlatform().modalClasses, ElementsAre("TfrmWyniki"));
-    EXPECT_TRUE(frm->isClosed());
-    ASSERT_TRUE(currentExam->finished());
-    EXPECT_EQ(currentExam->verdict().right, 1);
-    EXPECT_EQ(currentExam->verdict().wrong, 14);
-    EXPECT_EQ(messages.size(), 2);
-    server->thaw();
+    for (const bool freeze : {false, true}) {
+        SCOPED_TRACE(freeze ? "frozen" : "stopped");
+        server->start();
+        auto frm = startedExam();
+        ASSERT_EQ(frm->NrPytania, 1);
+        freeze ? server->freeze() : server->stop();
+        for (int n = 1; n <= 15; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(frm->panel->lblPytanie->text(), QStringLiteral("Pytanie %1?").arg(100 + n));
+            const ui::PictureBox& picture = *frm->panel->imgObrazek;
+            EXPECT_EQ(picture.hasPicture() ? picture.pictureSize() : QSize(), n == 1   ? QSize(640, 480)
+                                                                              : n == 5 ? QSize(200, 100)
+                                                                                       : QSize());
+            if (n % 2)
+                frm->imgAClick();
+            frm->panel->imgNastepny->click();
+        }
+        QStringList reviewed;
+        testPlatform().onNextModal([&](ui::Form& f) {
+            auto& results = static_cast<TfrmWyniki&>(f);
+            testPlatform().onNextModal([&](ui::Form& g) {
+                auto& review = static_cast<TfrmPrzeglad&>(g);
+                for (int n = 1; n <= 15; ++n) {
+                    reviewed << review.panel->lblPytanie->text() + (review.Dlaczego.offered() ? "+" : "")
+                                    + (review.panel->imgObrazek->hasPicture() ? "*" : "");
+                    review.panel->imgNastepny->click();
+                }
+            });
+            results.imgPyt1Click(1);
+        });
+        frm->panel->imgZakoncz->click();
+        EXPECT_TRUE(frm->isClosed());
+        ASSERT_TRUE(currentExam->finished());
+        EXPECT_EQ(currentExam->verdict().right + currentExam->verdict().wrong, 15);
+        ASSERT_EQ(reviewed.size(), 15);
+        EXPECT_EQ(reviewed[0], QStringLiteral("Pytanie 101?+*"));
+        EXPECT_EQ(reviewed[1], QStringLiteral("Pytanie 102?"));
+        EXPECT_EQ(reviewed[4], QStringLiteral("Pytanie 105?+*"));
+        EXPECT_EQ(reviewed[14], QStringLiteral("Pytanie 115?"));
+        EXPECT_THAT(testPlatform().messages, IsEmpty());
+        EXPECT_THAT(testPlatform().modalClasses, ElementsAre("TfrmWyniki", "TfrmPrzeglad"));
+        server->thaw();
+        testPlatform() = RecordingPlatform{};
+    }
 }
 
 // The server dies: the next statement opens a new connection, once, and says the server cannot
@@ -282,6 +278,161 @@ TEST_F(ServerTest, LearningShowsTheQuestionMovedToAndItsPictureComesBack)
     });
     start.comRNaukaClick();
     EXPECT_TRUE(ran) << messages.join(QStringLiteral("; ")).toStdString();
+}
+
+// The local copy of the server's bank: made at a start that reaches the server, the bank of every
+// start that does not, and of a draw that finds the server gone. The class results database is
+// on the same server, as a school sets them up, with the bank's keys and an exam of 4a open.
+class CopyTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QFile::remove(db::bankCopyPath(login().location));  // a copy another test made
+        if (!classDbMade) {
+            const db::ConnectionSettings owner{withClassDb().resultsLocation, QStringLiteral("SYSDBA"),
+                                               server->password()};
+            school::createResultsDatabase(owner, QStringLiteral("UCZEN"), QStringLiteral("NAUCZYCIEL"));
+            db::Database keys(login());
+            school::loadAnswerKeys(owner, school::readAnswerKeys(keys));
+            const QDateTime now = QDateTime::currentDateTime();
+            classdb::openExamAt(owner, QStringLiteral("4a"), now.addSecs(-3600), now.addSecs(3600));
+            classDbMade = true;
+        }
+    }
+    db::ConnectionSettings login() const
+    {
+        return {server->location(bank->path()), QStringLiteral("SYSDBA"), server->password()};
+    }
+    trasolin::Settings withClassDb() const
+    {
+        trasolin::Settings s = trasolin::Settings::defaults();
+        s.resultsLocation = server->location(classDir.filePath(QStringLiteral("WYNIKI.FDB")));
+        s.resultsUserName = QStringLiteral("SYSDBA");
+        s.resultsPassword = server->password();
+        return s;
+    }
+    std::vector<school::ClassResult> classRecord(const QString& className) const
+    {
+        return school::TeacherLink({withClassDb().resultsLocation, QStringLiteral("SYSDBA"), server->password()})
+            .results(className);
+    }
+    // The copy written as a start that reaches the server writes it.
+    void copyMade()
+    {
+        TestRun earlier(login(), withClassDb());
+        earlier->checkBankCopy();
+        earlier->waitForBankCheck();
+        ASSERT_EQ(earlier->bankCheck(), db::CopyCheck::Renewed);
+        EXPECT_FALSE(earlier->questions().onCopy());
+    }
+
+    static inline QTemporaryDir classDir;
+    static inline bool classDbMade = false;
+};
+
+// The server down at start, with a copy from an earlier start: the start screen says so in its
+// line; the pupil is asked who sits the exam (the result promised for later), sits a whole exam
+// drawn from the copy and reviews it, and the result waits; once the server is back, the retry
+// puts it in the class record. No message on the way.
+TEST_F(CopyTest, AServerDownAtStartLeavesTheCopyAndTheResultArrivesOnceItIsBack)
+{
+    copyMade();
+    server->stop();
+    TestRun morning(login(), withClassDb());
+    TfrmStart start(morning.context());
+    EXPECT_FALSE(start.panKopia->isVisibleTo(&start));
+    morning->checkBankCopy();
+    morning->waitForBankCheck();
+    EXPECT_EQ(morning->bankCheck(), db::CopyCheck::Unreachable);
+    EXPECT_TRUE(morning->questions().onCopy());
+    EXPECT_TRUE(start.panKopia->isVisibleTo(&start));
+    EXPECT_EQ(start.lblKopia->text(),
+              QStringLiteral("Serwer bazy pytań jest nieosiągalny – pytania z kopii na tym komputerze."));
+
+    auto& p = testPlatform();
+    QString promise;
+    p.onNextModal([&](ui::Form& f) {
+        auto& chooser = static_cast<TfrmUczen&>(f);
+        promise = chooser.lblUwaga->text();
+        QTest::keyClicks(chooser.comKlasa->lineEdit(), QStringLiteral("4a"));
+        QTest::keyClicks(chooser.comUczen->lineEdit(), QStringLiteral("Nowak Jan"));
+        QTest::keyClick(&chooser, Qt::Key_Return);
+    });
+    QStringList shown;
+    p.onNextModal([&](ui::Form& f) {
+        auto& frm = static_cast<TfrmTest&>(f);
+        for (int n = 1; n <= 15; ++n) {
+            shown << frm.panel->lblPytanie->text();
+            frm.imgBClick();
+            frm.panel->imgNastepny->click();
+        }
+        frm.panel->imgZakoncz->click();
+    });
+    QStringList lines;
+    int reviewed = 0;
+    p.onNextModal([&](ui::Form& f) {
+        auto& results = static_cast<TfrmWyniki&>(f);
+        p.onNextModal([&](ui::Form& g) {
+            auto& review = static_cast<TfrmPrzeglad&>(g);
+            for (int n = 1; n <= 15; ++n, review.panel->imgNastepny->click())
+                reviewed += review.panel->lblPytanie->text().startsWith(QStringLiteral("Pytanie 1"));
+        });
+        results.imgPyt1Click(1);
+        lines << results.lblWynikKlasy->text();
+        server->start();
+        results.imgWyslijClick();
+        lines << results.lblWynikKlasy->text();
+    });
+    start.comRTestClick();
+
+    EXPECT_THAT(promise.toStdString(), HasSubstr("wynik zostanie wysłany później"));
+    EXPECT_EQ(shown.size(), 15);
+    EXPECT_EQ(shown.filter(QRegularExpression(QStringLiteral("^Pytanie 1[012]\\d\\?$"))).size(), 15);
+    EXPECT_EQ(reviewed, 15);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Wynik czeka na komputerze i zostanie wysłany do wyników klasy przy następnej "
+                                       "okazji."));
+    EXPECT_THAT(lines[1].toStdString(), StartsWith("Wynik jest zapisany w wynikach klasy"));
+    const std::vector<school::ClassResult> record = classRecord(QStringLiteral("4a"));
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record[0].pupilName, QStringLiteral("Nowak Jan"));
+    EXPECT_EQ(record[0].questions, 15);
+    EXPECT_THAT(p.messages, IsEmpty());
+}
+
+// A draw that finds the server gone, with the server there at start: drawn from the copy, and the
+// start screen's line follows. Without a copy the server's absence is said as before, and no
+// pupil is asked who sits an exam that cannot be drawn.
+TEST_F(CopyTest, ADrawThatFindsTheServerGoneDrawsFromTheCopyAndWithoutOneNoPupilIsAsked)
+{
+    {
+        TestRun noCopy(login(), withClassDb());
+        TfrmStart start(noCopy.context());
+        server->stop();
+        ui::guard([&] { start.comRTestClick(); });  // as the button's click
+        ASSERT_EQ(testPlatform().messages.size(), 1);
+        EXPECT_THAT(testPlatform().messages[0].toStdString(), StartsWith(kUnreachable));
+        EXPECT_THAT(testPlatform().modalClasses, IsEmpty());
+        EXPECT_FALSE(start.panKopia->isVisibleTo(&start));
+        server->start();
+    }
+    testPlatform() = RecordingPlatform{};
+    copyMade();
+    TestRun later(login());
+    TfrmStart start(later.context());
+    const exam::DrawResult before = later->context().draw(exam::Card::Moped);
+    EXPECT_TRUE(before.complete);
+    EXPECT_FALSE(later->questions().onCopy());
+    server->stop();
+    const exam::DrawResult drawn = later->context().draw(exam::Card::Moped);
+    EXPECT_TRUE(drawn.complete) << drawn.problems.toStdString();
+    EXPECT_EQ(drawn.questions.size(), 20u);
+    EXPECT_TRUE(later->questions().onCopy());
+    EXPECT_TRUE(start.panKopia->isVisibleTo(&start));
+    EXPECT_THAT(testPlatform().messages, IsEmpty());
 }
 
 // SIGTERM ends the program while a statement waits on a silent server: the program's own quit

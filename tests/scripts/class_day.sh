@@ -8,14 +8,17 @@
 #     Windows-1250 CSV, by the file dialog, and opens the class's exam;
 #  3. three pupils sit exams one after another, each choosing class and name on "Kto pisze
 #     egzamin?": two answer every question right, one every question wrong; a fourth, not on
-#     the list, sits one while the server does not answer, and sends it again once it does;
+#     the list, starts the program while the server does not answer, sits the exam on the copy
+#     of the bank an earlier start left on the computer, and sends it again once the server
+#     answers;
 #  4. the teacher closes the exam; a pupil who sits one then is told before and after that it is
 #     a practice exam, which the record does not take;
 #  5. the teacher prints the exam record (to the default printer and as a PDF file) and the
 #     certificates of two pupils ticked in the table, to the cups-pdf queue.
 # The record kept as PDF must name the four pupils with the server's verdicts, and the queue
 # must give the record's job and two certificates' jobs. The walk's bank is the shipped one with
-# every key set to A, so the script knows the right answers; the program cannot tell.
+# every key set to A, so the script knows the right answers; the program cannot tell. It lies
+# on the same server, read by a user of its own.
 # Usage: class_day.sh BUILD_DIR [SHOTS_DIR].  With SHOTS_DIR the screens are saved there as PNG.
 # Needs Xvfb, xdotool, ImageMagick, firebird3.0-server and CUPS with a cups-pdf queue
 # (scripts/deps.sh); skipped without them, or without root where CUPS needs setting up.
@@ -64,19 +67,23 @@ mkdir -p "$work/srv"
 results=localhost/$fb_port:$work/srv/WYNIKI.FDB
 pupil_pw=$(fb_secret)
 teacher_pw=$(fb_secret)
+bank_pw=$(fb_secret)
 fb_remote env ISC_USER=SYSDBA ISC_PASSWORD="$fb_admin_pw" "$program" --utworz-wyniki "$results" --baza "$work/bank.fdb" \
   >"$work/out.log" 2>&1 || fail "--utworz-wyniki failed"
 grep -q "klucze odpowiedzi" "$work/out.log" || fail "--utworz-wyniki loaded no keys"
 fb_remote isql-fb -q -bail -user SYSDBA -password "$fb_admin_pw" "$results" >>"$work/out.log" 2>&1 <<SQL || fail "creating the users"
 create user UCZEN password '$pupil_pw';
 create user NAUCZYCIEL password '$teacher_pw';
+create user TRASOLIN password '$bank_pw';
 commit;
 SQL
 mkdir -p "$work/home" "$work/config/Trasolin" "$work/data"
 printf 'Szkoła Podstawowa nr 3\nul. Szkolna 1, 00-001 Warszawa\n' >"$work/szkola.txt"
 cat >"$work/config/Trasolin/Trasolin.ini" <<EOF
 [database]
-location=$work/bank.fdb
+location=localhost/$fb_port:$work/bank.fdb
+user_name=TRASOLIN
+password=$bank_pw
 [results]
 location=$results
 user_name=UCZEN
@@ -222,13 +229,14 @@ exam_to_results 73 15 b listed 3
 leave
 echo "ok: three pupils sat their exams"
 
+compgen -G "$work/home/.cache/Trasolin/Trasolin/baza-*.fdb" >/dev/null || fail "no start left a copy of the bank"
 kill -STOP "$fb_pid"  # a server that does not answer, as with a pulled cable
 exam_to_results 73 15 a typed "Lis Adam"
 shot 890x500 dzien-egzaminu-3-czeka.png
 kill -CONT "$fb_pid"
 click 890x500 648 400  # Wyślij ponownie
 leave
-echo "ok: a pupil not on the list sat an exam while the server did not answer, and sent it after"
+echo "ok: a pupil not on the list sat an exam on the bank's copy while the server did not answer, and sent it after"
 
 # 4. The exam closed; a pupil who sits one now sits a practice exam, which the record keeps out:
 #    Wróbel Zuzanna answers every question right this time, and stays failed in the record.

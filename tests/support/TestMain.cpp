@@ -1,5 +1,5 @@
 // Every test executable: the offscreen platform, the program's own set-up and recorded messages
-// (speech is recorded by each TestRun's speaker).
+// (speech is recorded by each TestRun's speaker), the user's data and cache folders temporary.
 #include "app/AppInit.h"
 #include "data/FbEngine.h"
 #include "support/PoolThreads.h"
@@ -18,6 +18,9 @@ int main(int argc, char** argv)
     // Exams scored by screen tests are recorded; never into the user's own progress.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    // Copies of the banks of the tests' servers, never in the user's own cache.
+    QTemporaryDir cacheHome;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
     db::prepareEngine();
     QApplication app(argc, argv);
     trasolin::initApplication();
