@@ -25,7 +25,6 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <iterator>
 
 namespace screens {
 namespace {
@@ -57,7 +56,6 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft)
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return item;
 }
-
 
 QString timesText(int n)
 {
@@ -120,10 +118,9 @@ ClassAnalysisScreen::ClassAnalysisScreen(Context& context, school::TeacherLink& 
 
     tabPytania = new QTableWidget(0, Columns, this);
     tabPytania->setGeometry(16, 116, 984, 280);
-    tabPytania->setHorizontalHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Pytanie"),
-                                           QStringLiteral("Kategoria"), QStringLiteral("Zadane"),
-                                           QStringLiteral("Błędnie"), QStringLiteral("Prawidłowa"),
-                                           QStringLiteral("Najczęstszy błąd")});
+    tabPytania->setHorizontalHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Pytanie"), QStringLiteral("Kategoria"),
+                                           QStringLiteral("Zadane"), QStringLiteral("Błędnie"),
+                                           QStringLiteral("Prawidłowa"), QStringLiteral("Najczęstszy błąd")});
     tabPytania->verticalHeader()->hide();
     tabPytania->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabPytania->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -177,9 +174,8 @@ ClassAnalysisScreen::ClassAnalysisScreen(Context& context, school::TeacherLink& 
     btnEksportWynikow = button(this, QStringLiteral("Eksport &wyników klasy (CSV)…"), QRect(606, 636, 230, 44));
     btnZakoncz = button(this, QStringLiteral("Zak&ończ"), QRect(846, 636, 154, 44));
 
-    const QList<QWidget*> order = {datOd,     datDo,       tabPytania, scrKategorie,      cboKarta,
-                                   spnWarianty, btnTest,   btnPytanie, btnDrukuj,         btnEksportAnalizy,
-                                   btnEksportWynikow, btnZakoncz};
+    const QList<QWidget*> order = {datOd,   datDo,      tabPytania, scrKategorie,      cboKarta,          spnWarianty,
+                                   btnTest, btnPytanie, btnDrukuj,  btnEksportAnalizy, btnEksportWynikow, btnZakoncz};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -194,7 +190,8 @@ ClassAnalysisScreen::ClassAnalysisScreen(Context& context, school::TeacherLink& 
         {btnTest, &ClassAnalysisScreen::btnTestClick},
         {btnZakoncz, &ClassAnalysisScreen::btnZakonczClick}};
     for (const auto& [b, handler] : handlers)
-        connect(b, &QPushButton::clicked, this, [this, handler] { ui::guard([this, handler] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { ui::guard([this, handler] { (this->*handler)(); }); });
     onEscape([this] { btnZakoncz->click(); });
 }
 
@@ -313,7 +310,8 @@ QString ClassAnalysisScreen::Plik(const QString& what, const QString& extension)
     QString span = datOd->date().toString(Qt::ISODate);
     if (datDo->date() != datOd->date())
         span += u'-' + datDo->date().toString(Qt::ISODate);
-    const QString part = QString(className_).replace(QRegularExpression(QStringLiteral("[^\\w-]")), QStringLiteral("_"));
+    const QString part =
+        QString(className_).replace(QRegularExpression(QStringLiteral("[^\\w-]")), QStringLiteral("_"));
     return QDir::home().filePath(QStringLiteral("%1-%2-%3.%4").arg(what, part, span, extension));
 }
 
@@ -331,7 +329,8 @@ bool ClassAnalysisScreen::Zapisz(const QString& path, const QByteArray& bytes, c
 void ClassAnalysisScreen::btnDrukujClick()
 {
     if (analysis_.exams == 0) {
-        ui::platform().message(QStringLiteral("W tych dniach klasa nie pisała żadnego egzaminu: nie ma czego drukować."));
+        ui::platform().message(
+            QStringLiteral("W tych dniach klasa nie pisała żadnego egzaminu: nie ma czego drukować."));
         return;
     }
     const QString path = ui::platform().saveFileName(QStringLiteral("Analiza odpowiedzi jako PDF"),
@@ -344,7 +343,8 @@ void ClassAnalysisScreen::btnDrukujClick()
 void ClassAnalysisScreen::btnEksportAnalizyClick()
 {
     if (analysis_.exams == 0) {
-        ui::platform().message(QStringLiteral("W tych dniach klasa nie pisała żadnego egzaminu: nie ma czego zapisać."));
+        ui::platform().message(
+            QStringLiteral("W tych dniach klasa nie pisała żadnego egzaminu: nie ma czego zapisać."));
         return;
     }
     const QString path = ui::platform().saveFileName(QStringLiteral("Eksport analizy odpowiedzi"),
@@ -458,9 +458,10 @@ void AnalysisQuestionScreen::moveTo(int pos)
     lblPozycja->setText(QStringLiteral("Pytanie %1 z %2 (nr %3 w bazie)").arg(pos).arg(count()).arg(q.pytId));
     lblKategoria->setText(q.category);
     lblZadane->setText(QStringLiteral("Zadane %1, błędnie %2").arg(timesText(q.asked), wrongText(q)));
-    lblBlad->setText(q.commonestWrong ? QStringLiteral("Najczęstszy błąd: %1 (%2)")
-                                            .arg(school::answerText(*q.commonestWrong), timesText(q.commonestWrongCount))
-                                      : QStringLiteral("Nikt nie odpowiedział źle."));
+    lblBlad->setText(q.commonestWrong
+                         ? QStringLiteral("Najczęstszy błąd: %1 (%2)")
+                               .arg(school::answerText(*q.commonestWrong), timesText(q.commonestWrongCount))
+                         : QStringLiteral("Nikt nie odpowiedział źle."));
     lblKomunikat->setText(QStringLiteral("Odpowiedź prawidłowa to ") + q.correct);
     panel->showMarks(oneCorrect(q).value_or(QString()));
     panel->reportPictureError();
@@ -475,13 +476,14 @@ std::optional<QString> AnalysisQuestionScreen::correctLetters() const
 
 bool AnalysisQuestionScreen::screenKey(int key)
 {
-    if (key == Qt::Key_D)
-        return pressIfShown(Dlaczego.imgDlaczego);
-    if (key != Qt::Key_Escape)
-        return false;
-    if (!Dlaczego.close())
-        closeForm();
-    return true;
+    switch (key) {
+        case Qt::Key_D:
+            return pressIfShown(Dlaczego.imgDlaczego);
+        case Qt::Key_Escape:
+            return Dlaczego.close() || pressIfShown(panel->imgZakoncz);
+        default:
+            return false;
+    }
 }
 
 }  // namespace screens

@@ -75,7 +75,7 @@ public:
 
 protected:
     void FormShow() override;
-    void keyPressEvent(QKeyEvent* e) override;  // F5
+    void keyPressEvent(QKeyEvent* e) override;                   // F5
     bool eventFilter(QObject* watched, QEvent* event) override;  // Enter on the table
 
 private:
@@ -108,7 +108,7 @@ public:
     AnalysisQuestionScreen(Context& context, std::vector<school::QuestionStat> questions, int position);
 
     int NrPyt = 0;
-    ui::FixedLabel* lblPozycja;    // "Pytanie 2 z 7 (nr 102)"
+    ui::FixedLabel* lblPozycja;  // "Pytanie 2 z 7 (nr 102)"
     ui::FixedLabel* lblKategoria;
     ui::FixedLabel* lblZadane;     // how often asked, how often wrong
     ui::FixedLabel* lblBlad;       // the commonest wrong answer

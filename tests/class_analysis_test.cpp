@@ -296,20 +296,23 @@ protected:
         bank.group(1, QStringLiteral("Znaki"), 0);
         bank.group(2, QStringLiteral("Pierwszeństwo"), 0);
         bank.group(3, QStringLiteral("Światła"), 0);
-        for (const auto& [id, group, ok] : {std::tuple{101, 1, "B"}, {102, 1, "AC"}, {103, 2, "A"}, {105, 2, "B"},
-                                            {106, 3, "A"}, {107, 3, "BC"}})
+        for (const auto& [id, group, ok] :
+             {std::tuple{101, 1, "B"}, {102, 1, "AC"}, {103, 2, "A"}, {105, 2, "B"}, {106, 3, "A"}, {107, 3, "BC"}})
             bank.question(id, QStringLiteral("R"), group, QLatin1String(ok));
         bank.writer().createExplanations();
         bank.writer().addExplanation(105, QStringLiteral("Pierwszeństwo ma ten, kto jedzie drogą główną."),
                                      QStringLiteral("PoRD art. 25"));
         bank.finish();
-        teacher().replaceClassList(
-            QStringLiteral("4a"), {{QStringLiteral("Ala"), QStringLiteral("Nowak"), QDate(2015, 3, 9), {}, true},
-                                   {QStringLiteral("Eryk"), QStringLiteral("=1+1"), {}, {}, false}});
+        teacher().replaceClassList(QStringLiteral("4a"),
+                                   {{QStringLiteral("Ala"), QStringLiteral("Nowak"), QDate(2015, 3, 9), {}, true},
+                                    {QStringLiteral("Eryk"), QStringLiteral("=1+1"), {}, {}, false}});
         settings.resultsLocation = resultsFile(dir);
         run.emplace(bank.path(), settings);
     }
-    school::TeacherLink teacher() { return school::TeacherLink({resultsFile(dir), QStringLiteral("NAUCZYCIEL"), {}, {}}); }
+    school::TeacherLink teacher()
+    {
+        return school::TeacherLink({resultsFile(dir), QStringLiteral("NAUCZYCIEL"), {}, {}});
+    }
 
     // The analysis screen as the teacher opens it: the teacher's screen, its class 4a and its day
     // (the class's latest, Tuesday), "Analiza klasy…"; the script runs while it is open.
@@ -367,19 +370,18 @@ TEST_F(AnalysisScreenTest, TheTableAndTheChartOfTheKnownClass)
         EXPECT_EQ(frm.datOd->date(), kTuesday);
         EXPECT_EQ(frm.datDo->date(), kTuesday);
         // Tuesday: Ala's moped exam; Celina's is voided.
-        EXPECT_THAT(table(frm), ElementsAre("104||Inne|1|1 (100%)|C|B (1)", "101|Pytanie 101?|Znaki|1|0 (0%)|B|",
-                                            "102|Pytanie 102?|Znaki|1|0 (0%)|AC|",
-                                            "107|Pytanie 107?|Światła|1|0 (0%)|C|"));
+        EXPECT_THAT(table(frm),
+                    ElementsAre("104||Inne|1|1 (100%)|C|B (1)", "101|Pytanie 101?|Znaki|1|0 (0%)|B|",
+                                "102|Pytanie 102?|Znaki|1|0 (0%)|AC|", "107|Pytanie 107?|Światła|1|0 (0%)|C|"));
         EXPECT_EQ(frm.lblLiczby->text(), QStringLiteral("Egzaminy: 1, uczniowie: 1 (każdy egzamin liczy się osobno)."));
 
         frm.datOd->setDate(kMonday);
-        EXPECT_THAT(table(frm), ElementsAre("105|Pytanie 105?|Pierwszeństwo|2|2 (100%)|B|C (1)",
-                                            "102|Pytanie 102?|Znaki|3|2 (67%)|C / AC|A (2)",
-                                            "104||Inne|1|1 (100%)|C|B (1)",
-                                            "103|Pytanie 103?|Pierwszeństwo|2|1 (50%)|A|brak odpowiedzi (1)",
-                                            "101|Pytanie 101?|Znaki|3|1 (33%)|B|A (1)",
-                                            "107|Pytanie 107?|Światła|2|0 (0%)|B / C|",
-                                            "106|Pytanie 106?|Światła|1|0 (0%)|A|"));
+        EXPECT_THAT(table(frm),
+                    ElementsAre("105|Pytanie 105?|Pierwszeństwo|2|2 (100%)|B|C (1)",
+                                "102|Pytanie 102?|Znaki|3|2 (67%)|C / AC|A (2)", "104||Inne|1|1 (100%)|C|B (1)",
+                                "103|Pytanie 103?|Pierwszeństwo|2|1 (50%)|A|brak odpowiedzi (1)",
+                                "101|Pytanie 101?|Znaki|3|1 (33%)|B|A (1)", "107|Pytanie 107?|Światła|2|0 (0%)|B / C|",
+                                "106|Pytanie 106?|Światła|1|0 (0%)|A|"));
         EXPECT_EQ(frm.lblLiczby->text(), QStringLiteral("Egzaminy: 3, uczniowie: 2 (każdy egzamin liczy się osobno)."));
         QStringList chart;
         for (const progress::CategoryStat& c : frm.wykKategorie->stats())
@@ -473,7 +475,7 @@ TEST_F(AnalysisScreenTest, AQuestionOpensAsTheReviewShowsIt)
             auto& q = static_cast<screens::AnalysisQuestionScreen&>(form);
             auto shown = [&] {
                 return QStringList{q.panel->lblPytanie->text(), q.panel->lblOdpB->text(), q.panel->marks(),
-                                   q.lblPozycja->text(),        q.lblKategoria->text(), q.lblZadane->text(),
+                                   q.lblPozycja->text(),        q.lblKategoria->text(),   q.lblZadane->text(),
                                    q.lblBlad->text(),           q.lblKomunikat->text()};
             };
             EXPECT_THAT(shown(), ElementsAre("Pytanie 105?", "Odpowiedź B105.", "B", "Pytanie 1 z 7 (nr 105 w bazie)",
@@ -514,8 +516,10 @@ TEST_F(AnalysisScreenTest, AQuestionOpensAsTheReviewShowsIt)
             EXPECT_EQ(static_cast<screens::AnalysisQuestionScreen&>(form).lblPozycja->text(),
                       QStringLiteral("Pytanie 4 z 7 (nr 103 w bazie)"));
         });
-        const QRect row = frm.tabPytania->visualItemRect(frm.tabPytania->item(3, screens::ClassAnalysisScreen::Kategoria));
-        QTest::mouseDClick(frm.windowHandle(), Qt::LeftButton, {}, frm.tabPytania->viewport()->mapTo(&frm, row.center()));
+        const QRect row =
+            frm.tabPytania->visualItemRect(frm.tabPytania->item(3, screens::ClassAnalysisScreen::Kategoria));
+        QTest::mouseDClick(frm.windowHandle(), Qt::LeftButton, {},
+                           frm.tabPytania->viewport()->mapTo(&frm, row.center()));
     });
     EXPECT_THAT(testPlatform().modalClasses,
                 ElementsAre("screens::ClassAnalysisScreen", "screens::AnalysisQuestionScreen",
@@ -527,14 +531,15 @@ TEST_F(AnalysisScreenTest, AQuestionOpensAsTheReviewShowsIt)
 TEST_F(AnalysisScreenTest, KeysOfTheScreen)
 {
     openAnalysis([&](screens::ClassAnalysisScreen& frm) {
-        const QList<QWidget*> order = {frm.datOd,           frm.datDo,     frm.tabPytania, frm.scrKategorie,
-                                       frm.cboKarta,        frm.spnWarianty, frm.btnTest,  frm.btnPytanie,
-                                       frm.btnDrukuj,       frm.btnEksportAnalizy, frm.btnEksportWynikow,
-                                       frm.btnZakoncz};
+        const QList<QWidget*> order = {
+            frm.datOd,   frm.datDo,      frm.tabPytania, frm.scrKategorie,      frm.cboKarta,          frm.spnWarianty,
+            frm.btnTest, frm.btnPytanie, frm.btnDrukuj,  frm.btnEksportAnalizy, frm.btnEksportWynikow, frm.btnZakoncz};
         // (Tab goes over a date's day, month and year before it leaves the field, as Qt's do.)
         frm.datOd->setFocus();
         for (QWidget* w : order) {
-            const auto within = [w] { return w == QApplication::focusWidget() || w->isAncestorOf(QApplication::focusWidget()); };
+            const auto within = [w] {
+                return w == QApplication::focusWidget() || w->isAncestorOf(QApplication::focusWidget());
+            };
             EXPECT_TRUE(within()) << w->accessibleName().toStdString();
             EXPECT_FALSE(w->accessibleName().isEmpty());
             for (int press = 0; press < 3 && within(); ++press)

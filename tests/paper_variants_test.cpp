@@ -13,13 +13,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTest>
 
 #include <gmock/gmock.h>
 

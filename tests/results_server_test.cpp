@@ -21,16 +21,16 @@
 #include "ui/ErrorReport.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QLabel>
-#include <QTableWidget>
-#include <QTest>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gmock/gmock.h>
@@ -404,16 +404,17 @@ TEST_F(ResultsServerTest, TheClassAnalysisReadsTheServer)
 {
     const QDateTime now = QDateTime::currentDateTime();
     classdb::openExamAt(admin(), QStringLiteral("4f"), now.addSecs(-3600), now.addSecs(3600));
+    const QDateTime finished = now.addSecs(-60);
     school::PupilLink pupils(pupil());
     for (const auto& [name, errors] : {std::pair{"Uczeń A", 1}, {"Uczeń B", 3}, {"Uczeń C", 0}})
-        pupils.record(classdb::result(QStringLiteral("4f"), QLatin1String(name), errors, now.addSecs(-60)));
+        pupils.record(classdb::result(QStringLiteral("4f"), QLatin1String(name), errors, finished));
 
     trasolin::Settings settings = trasolin::Settings::defaults();
     settings.resultsLocation = location;
     QTemporaryDir dir;
     TestRun run(dir.filePath(QStringLiteral("BRAK-PYTAN.FDB")), settings);
     school::TeacherLink link(teacher());
-    screens::ClassAnalysisScreen frm(run.context(), link, QStringLiteral("4f"), now.date());
+    screens::ClassAnalysisScreen frm(run.context(), link, QStringLiteral("4f"), finished.date());
     frm.show();
     EXPECT_EQ(frm.analysis().exams, 3);
     QStringList rows;
@@ -432,9 +433,9 @@ TEST_F(ResultsServerTest, TheClassAnalysisReadsTheServer)
     QTest::mouseClick(frm.btnEksportWynikow, Qt::LeftButton);
     QFile written(testPlatform().saveAs);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), school::classRecordCsv(QStringLiteral("4f"),
-                                                        school::pupilExams({}, link.results(QStringLiteral("4f"))),
-                                                        now.date(), now.date()));
+    EXPECT_EQ(written.readAll(),
+              school::classRecordCsv(QStringLiteral("4f"), school::pupilExams({}, link.results(QStringLiteral("4f"))),
+                                     finished.date(), finished.date()));
 }
 
 // What a pupil can do by hand with the pupils' login and isql-fb: the call that recorded 15

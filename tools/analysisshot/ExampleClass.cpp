@@ -12,11 +12,10 @@ namespace tools {
 namespace {
 
 const char* const kPupils[] = {
-    "Adamczyk Zofia",  "Baran Jan",        "Czarnecka Maja",   "Dąbrowski Igor",  "Elert Nina",
-    "Fijałkowski Ola", "Górska Lena",      "Hajduk Tymon",     "Iwańska Julia",   "Jasiński Borys",
-    "Kowalczyk Amelia", "Lewandowski Leon", "Michalska Hanna",  "Nowicki Kacper",  "Ostrowska Pola",
-    "Pawlak Antoni",   "Rutkowska Iga",    "Sikora Franciszek", "Tomaszewska Ewa", "Urban Wiktor",
-    "Wróbel Alicja",   "Zając Szymon",     "Żak Laura",        "Łuczak Mikołaj"};
+    "Adamczyk Zofia",  "Baran Jan",      "Czarnecka Maja", "Dąbrowski Igor", "Elert Nina",       "Fijałkowski Ola",
+    "Górska Lena",     "Hajduk Tymon",   "Iwańska Julia",  "Jasiński Borys", "Kowalczyk Amelia", "Lewandowski Leon",
+    "Michalska Hanna", "Nowicki Kacper", "Ostrowska Pola", "Pawlak Antoni",  "Rutkowska Iga",    "Sikora Franciszek",
+    "Tomaszewska Ewa", "Urban Wiktor",   "Wróbel Alicja",  "Zając Szymon",   "Żak Laura",        "Łuczak Mikołaj"};
 
 }  // namespace
 
@@ -62,8 +61,8 @@ void fillExampleClass(const trasolin::Settings& s, trasolin::Run& run)
                 const int group = run.questions().question(q.pytId).groupId;
                 QString given = q.correct;
                 if (chance(random) < 0.05 * (group % 7))
-                    given = chance(random) < 0.2 ? QString()
-                                                 : rules::letter((q.correct.back().unicode() - 'A' + 1) % 3);
+                    given =
+                        chance(random) < 0.2 ? QString() : rules::letter((q.correct.back().unicode() - 'A' + 1) % 3);
                 errors += rules::answeredRight(given, q.correct) ? 0 : 1;
                 answers << QStringLiteral("%1:%2:%3").arg(q.pytId).arg(given, q.correct);
                 if (answers.size() == exam::questionCount(card))
