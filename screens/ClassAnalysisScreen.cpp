@@ -315,15 +315,14 @@ QString ClassAnalysisScreen::Plik(const QString& what, const QString& extension)
     return QDir::home().filePath(QStringLiteral("%1-%2-%3.%4").arg(what, part, span, extension));
 }
 
-bool ClassAnalysisScreen::Zapisz(const QString& path, const QByteArray& bytes, const QString& what)
+// Whole or not at all; the message says which.
+void ClassAnalysisScreen::Zapisz(const QString& path, const QByteArray& bytes, const QString& what)
 {
     QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()) {
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
         ui::platform().message(QStringLiteral("Zapisano %1 w pliku %2.").arg(what, path));
-        return true;
-    }
-    ui::platform().message(QStringLiteral("Nie można zapisać pliku %1: %2.").arg(path, out.errorString()));
-    return false;
+    else
+        ui::platform().message(QStringLiteral("Nie można zapisać pliku %1: %2.").arg(path, out.errorString()));
 }
 
 void ClassAnalysisScreen::btnDrukujClick()

@@ -82,7 +82,7 @@ private:
     void WczytajBaze();
     void Pokaz();
     QString Plik(const QString& what, const QString& extension) const;
-    bool Zapisz(const QString& path, const QByteArray& bytes, const QString& what);
+    void Zapisz(const QString& path, const QByteArray& bytes, const QString& what);
 
     Context& context_;
     school::TeacherLink& link_;
