@@ -11,6 +11,7 @@
 #include "school/AnswerKeys.h"
 #include "school/ClassList.h"
 #include "screens/CertificateForm.h"
+#include "screens/ClassAnalysisScreen.h"
 #include "ui/ErrorReport.h"
 #include "ui/Platform.h"
 
@@ -344,8 +345,10 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
                                    QStringLiteral("Egzaminy ucznia"));
     btnUsunKlase =
         pushButton(this, QStringLiteral("U&suń klasę…"), QRect(870, 54, 130, 30), QStringLiteral("Usuń klasę"));
+    btnAnaliza =
+        pushButton(this, QStringLiteral("&Analiza klasy…"), QRect(510, 10, 240, 34), QStringLiteral("Analiza klasy"));
 
-    QList<QWidget*> order = {btnEgzaminyUcznia, cboKlasa, btnImport, datDzien, btnUsunKlase};
+    QList<QWidget*> order = {btnAnaliza, btnEgzaminyUcznia, cboKlasa, btnImport, datDzien, btnUsunKlase};
     order << panEgzamin->tabOrder();
     order << QList<QWidget*>{tabUczniowie, btnProtokol, btnZaswiadczenia, btnZaliczeni, btnZakoncz};
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -365,6 +368,7 @@ TfrmNauczyciel::TfrmNauczyciel(screens::Context& context, school::TeacherLink li
     connect(btnEgzaminyUcznia, &QPushButton::clicked, this,
             [this] { ui::guard([this] { btnEgzaminyUczniaClick(); }); });
     connect(btnUsunKlase, &QPushButton::clicked, this, [this] { ui::guard([this] { btnUsunKlaseClick(); }); });
+    connect(btnAnaliza, &QPushButton::clicked, this, [this] { ui::guard([this] { btnAnalizaClick(); }); });
     connect(btnZaliczeni, &QPushButton::clicked, this, [this] { ui::guard([this] { btnZaliczeniClick(); }); });
     // Closing drops the login: the password would have to be typed again.
     onEscape([this] {
@@ -814,6 +818,19 @@ void TfrmNauczyciel::btnEgzaminyUczniaClick()
         WczytajUczniow();
         tabUczniowie->setCurrentCell(row, Uczen);
     }
+}
+
+// The class typed or chosen, from the day chosen; no refresh replaces the pupils meanwhile.
+void TfrmNauczyciel::btnAnalizaClick()
+{
+    const BusyScope busy(busy_);
+    const QString className = cboKlasa->currentText().trimmed();
+    if (className.isEmpty()) {
+        ui::platform().message(QStringLiteral("Najpierw wybierz klasę, której odpowiedzi chcesz zobaczyć."));
+        return;
+    }
+    screens::ClassAnalysisScreen frm(context_, link_, className, datDzien->date());
+    ui::platform().showModal(frm);
 }
 
 // A class without results goes after a yes; one with results only after a yes to a question

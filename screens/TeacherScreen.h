@@ -111,6 +111,10 @@ public:
     void btnEgzaminyUczniaClick();  // the exams of the pupil in the current row
     void btnUsunKlaseClick();
 
+    // What the class got wrong, from the chosen day: a screen of its own over this one.
+    QPushButton* btnAnaliza;
+    void btnAnalizaClick();
+
     // The pupils of the class shown, in the table's order.
     const std::vector<school::PupilExams>& pupils() const { return pupils_; }
 

@@ -1,16 +1,25 @@
 // Tests on paper: variants drawn by the exam's own draw from a real bank, printed to PDF and read
 // back with pdftotext and pdfimages: every variant's questions and answers where its pages are,
-// its pictures, and a key that matches what the draw chose. Printing through a real queue is
-// checked by scripts/paper_print.sh.
+// its pictures, and a key that matches what the draw chose; also as the class analysis screen
+// prints them. Printing through a real queue is checked by scripts/paper_print.sh.
 #include "exam/Rules.h"
 #include "printout/PaperTest.h"
+#include "school/ResultsDb.h"
+#include "screens/ClassAnalysisScreen.h"
 #include "support/Fixture.h"
+#include "support/RecordingPlatform.h"
 
+#include <QComboBox>
+#include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -212,6 +221,59 @@ TEST_F(PaperTestTest, TheMostVariantsAndTheirKeyOverSeveralPages)
     EXPECT_GE(keyPages, 2);
     EXPECT_EQ(text.split(u'\n').filter(QRegularExpression(QStringLiteral("^\\f?Pytanie\\s+1\\s+2\\s+3 "))).size(),
               keyPages);
+}
+
+// The teacher's way: the card and the number chosen on the class analysis screen, the variants
+// and their key printed on the default printer (none here: said so) and kept as the PDF chosen,
+// which holds exactly what the draw chose; a bank that cannot give an exam says so, and nothing
+// is asked or printed.
+TEST_F(PaperTestTest, PrintedFromTheClassAnalysisScreen)
+{
+    qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+    QTemporaryDir dir;
+    const db::ConnectionSettings owner{dir.filePath(QStringLiteral("WYNIKI.FDB")), QStringLiteral("SYSDBA"), {}, {}};
+    school::createResultsDatabase(owner, QStringLiteral("UCZEN"), QStringLiteral("NAUCZYCIEL"));
+    school::TeacherLink link({owner.location, QStringLiteral("NAUCZYCIEL"), {}, {}});
+    screens::ClassAnalysisScreen frm((*run).context(), link, QStringLiteral("4a"), QDate::currentDate());
+    frm.show();
+    frm.cboKarta->setCurrentIndex(1);
+    frm.spnWarianty->setValue(3);
+    testPlatform().saveAs = dir.filePath(QStringLiteral("test.pdf"));
+    generator.seed(7);
+    QTest::mouseClick(frm.btnTest, Qt::LeftButton);
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Nie można wydrukować testu na papierze"));
+    EXPECT_THAT(testPlatform().messages[0].toStdString(),
+                HasSubstr(("Zapisano plik PDF " + testPlatform().saveAs + ".").toStdString()));
+    EXPECT_THAT(testPlatform().suggestedFiles.join(u' ').toStdString(), HasSubstr("test-na-papierze-motorowerowa-"));
+
+    generator.seed(7);
+    const printout::PaperTest drawn = draw(Card::Moped, 3);
+    std::map<int, std::vector<int>> questions;
+    std::map<int, QStringList> key;
+    for (const printout::PaperVariant& v : drawn.variants)
+        for (const printout::PaperQuestion& q : v.questions) {
+            questions[v.number].push_back(q.question.id);
+            key[v.number] << q.correct;
+        }
+    QFile kept(testPlatform().saveAs);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const ReadBack back = readBack(tool("pdftotext", {"-layout", "PDF", "-"}, kept.readAll()), Card::Moped);
+    EXPECT_EQ(back.questions, questions);
+    EXPECT_EQ(back.key, key);
+
+    TempBank small;
+    small.group(1, QStringLiteral("Znaki"), 3);
+    small.question(1, QStringLiteral("R"), 1);
+    small.finish();
+    TestRun smallRun(small.path());
+    screens::ClassAnalysisScreen none(smallRun.context(), link, QStringLiteral("4a"), QDate::currentDate());
+    none.show();
+    testPlatform() = RecordingPlatform{};
+    QTest::mouseClick(none.btnTest, Qt::LeftButton);
+    EXPECT_TRUE(testPlatform().suggestedFiles.isEmpty());
+    ASSERT_EQ(testPlatform().messages.size(), 1);
+    EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Nie można wylosować testu"));
 }
 
 // A bank that cannot give a whole exam says why, as the draw does; the number of variants is

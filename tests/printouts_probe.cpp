@@ -1,52 +1,45 @@
-// Prints the class analysis and a paper test on the default printer as the teacher's screen
-// will, for scripts/paper_print.sh: a class of 24 whose exams are drawn from the bank at BANK
-// with answers made up by a fixed rule, analysed for the day; then two variants of a bicycle
-// card test and two of a moped card test. Each printout is also kept as a PDF in OUTDIR
-// (analiza.pdf, test-rowerowa.pdf, test-motorowerowa.pdf). Prints every message, one
-// "message=" a line.
+// Prints the class analysis and paper tests on the default printer from the class analysis
+// screen, as the teacher does, for scripts/paper_print.sh: the example class of 24 (its exams
+// drawn from the bank at BANK, tools/analysisshot/ExampleClass) in a class results database of
+// its own, the screen opened on 1 June 2026, then Drukuj analizę, and Drukuj test i klucz
+// odpowiedzi with two variants of the bicycle card and two of the moped card. Each printout is
+// kept as a PDF in OUTDIR under the name the save dialog suggests. Prints every line of every
+// message, one "message=" a line.
 #include "app/AppInit.h"
+#include "app/Run.h"
 #include "data/FbEngine.h"
-#include "data/QuestionSource.h"
-#include "exam/Draw.h"
-#include "exam/Rules.h"
-#include "printout/PaperTest.h"
-#include "screens/AnalysisPrint.h"
+#include "school/ResultsDb.h"
+#include "screens/ClassAnalysisScreen.h"
+#include "tools/analysisshot/ExampleClass.h"
+#include "ui/Platform.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <random>
 
 namespace {
 
-void say(const QStringList& lines)
-{
-    for (const QString& line : lines)
-        std::printf("message=%s\n", qPrintable(QString(line).replace(u'\n', u' ')));
-}
-
-// A class's day: each pupil's bicycle exam as the draw gives it, each question answered wrong
-// more often in some categories than in others, mostly with the letter after the right one.
-std::vector<school::AnalysedExam> classDay(exam::Draw& draw, db::QuestionSource& bank, std::mt19937& random)
-{
-    std::vector<school::AnalysedExam> out;
-    std::uniform_real_distribution<double> chance(0, 1);
-    for (int pupil = 1; pupil <= 24; ++pupil) {
-        school::AnalysedExam e;
-        e.pupil = QStringLiteral("uczeń %1").arg(pupil);
-        e.when = QDateTime(QDate(2026, 6, 1), QTime(9, pupil));
-        for (const exam::DrawnQuestion& q : draw(exam::Card::Bicycle).questions) {
-            const int group = bank.question(q.pytId).groupId;
-            QString given = q.correct;
-            if (chance(random) < 0.06 * (group % 8))
-                given = chance(random) < 0.2 ? QString() : rules::letter((q.correct.at(0).unicode() - 'A' + 1) % 3);
-            e.answers.push_back({q.pytId, given, q.correct});
-        }
-        out.push_back(std::move(e));
+class ProbePlatform : public ui::QtPlatform {
+public:
+    QDir out;
+    void message(const QString& text) override
+    {
+        for (const QString& line : text.split(u'\n'))
+            std::printf("message=%s\n", qPrintable(line));
     }
-    return out;
-}
+    bool confirm(const QString&) override { return true; }
+    QString saveFileName(const QString&, const QString& suggested, const QString&) override
+    {
+        return out.filePath(QFileInfo(suggested).fileName());
+    }
+};
 
 }  // namespace
 
@@ -54,28 +47,39 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     db::prepareEngine();
-    QApplication app(argc, argv);
-    trasolin::initApplication();
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: printouts_probe BANK OUTDIR\n");
-        return 2;
+    {
+        QApplication app(argc, argv);
+        trasolin::initApplication();
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: printouts_probe BANK OUTDIR\n");
+            return 2;
+        }
+        ProbePlatform platform;
+        platform.out = QDir(QString::fromLocal8Bit(argv[2]));
+        ui::setPlatform(&platform);
+        QTemporaryDir dir;
+        trasolin::Settings s = trasolin::Settings::load();
+        s.databaseLocation = QString::fromLocal8Bit(argv[1]);
+        s.userName = QStringLiteral("sysdba");
+        s.password = QStringLiteral("quillmoss");
+        s.resultsLocation = dir.filePath(QStringLiteral("WYNIKI.FDB"));
+        trasolin::Run run(s, dir.filePath(QStringLiteral("postepy.fdb")));
+        tools::fillExampleClass(s, run);
+        std::mt19937 random(38);
+        run.draw().setGenerator(&random);
+
+        school::TeacherLink link(school::teacherLogin(s, {}));
+        screens::ClassAnalysisScreen frm(run.context(), link, QStringLiteral("4a"), QDate(2026, 6, 1));
+        frm.show();
+        emit frm.btnDrukuj->clicked();
+        frm.spnWarianty->setValue(2);
+        for (int card : {0, 1}) {
+            frm.cboKarta->setCurrentIndex(card);
+            emit frm.btnTest->clicked();
+        }
+        std::fflush(stdout);
+        ui::setPlatform(nullptr);
     }
-    const QDir out(QString::fromLocal8Bit(argv[2]));
-    db::QuestionSource bank({QString::fromLocal8Bit(argv[1]), QStringLiteral("sysdba"), QStringLiteral("quillmoss")});
-    exam::Draw draw(bank.database());
-    std::mt19937 random(38);
-    draw.setGenerator(&random);
-
-    const school::ClassAnalysis analysis =
-        school::analyse(classDay(draw, bank, random), bank.categoryNames(), QDate(2026, 6, 1), QDate(2026, 6, 1));
-    QHash<int, QString> texts;
-    for (const db::Question& q : bank.everyQuestion())
-        texts.insert(q.id, q.text);
-    say(printout::printAndKeep(screens::analysisPrintout({{QStringLiteral("4a"), analysis}}, texts),
-                               out.filePath(QStringLiteral("analiza.pdf"))));
-
-    for (const exam::Card card : {exam::Card::Bicycle, exam::Card::Moped})
-        say(printout::printAndKeep(printout::paperTestPrintout(printout::drawPaperTest(draw, bank, card, 2)),
-                                   out.filePath(QStringLiteral("test-%1.pdf").arg(exam::cardWord(card)))));
+    db::shutdownEngine();
     return 0;
 }

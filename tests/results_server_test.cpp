@@ -8,8 +8,10 @@
 #include "data/Database.h"
 #include "data/ReadWriteConnection.h"
 #include "progress/ProgressStore.h"
+#include "school/ClassCsv.h"
 #include "school/Outbox.h"
 #include "school/ResultsDb.h"
+#include "screens/ClassAnalysisScreen.h"
 #include "screens/TeacherScreen.h"
 #include "support/ClassDb.h"
 #include "support/FbServer.h"
@@ -21,10 +23,14 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gmock/gmock.h>
@@ -389,6 +395,47 @@ TEST_F(ResultsServerTest, TheTeacherScreenLoginChecksThePassword)
     ASSERT_EQ(testPlatform().messages.size(), 1);
     EXPECT_THAT(testPlatform().messages[0].toStdString(), HasSubstr("Nie udało się zalogować"));
     EXPECT_THAT(testPlatform().messages[0].toStdString(), Not(HasSubstr(teacherPassword.toStdString())));
+}
+
+// The class analysis over the server: three pupils' exams scored by the server, read back through
+// the teacher's login into the screen's table, and the class record written from them; a bank that
+// cannot be read leaves the questions without texts and categories, and the screen says so.
+TEST_F(ResultsServerTest, TheClassAnalysisReadsTheServer)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    classdb::openExamAt(admin(), QStringLiteral("4f"), now.addSecs(-3600), now.addSecs(3600));
+    const QDateTime finished = now.addSecs(-60);
+    school::PupilLink pupils(pupil());
+    for (const auto& [name, errors] : {std::pair{"Uczeń A", 1}, {"Uczeń B", 3}, {"Uczeń C", 0}})
+        pupils.record(classdb::result(QStringLiteral("4f"), QLatin1String(name), errors, finished));
+
+    trasolin::Settings settings = trasolin::Settings::defaults();
+    settings.resultsLocation = location;
+    QTemporaryDir dir;
+    TestRun run(dir.filePath(QStringLiteral("BRAK-PYTAN.FDB")), settings);
+    school::TeacherLink link(teacher());
+    screens::ClassAnalysisScreen frm(run.context(), link, QStringLiteral("4f"), finished.date());
+    frm.show();
+    EXPECT_EQ(frm.analysis().exams, 3);
+    QStringList rows;
+    for (int r = 0; r < 4 && r < frm.tabPytania->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < screens::ClassAnalysisScreen::Columns; ++c)
+            cells << frm.tabPytania->item(r, c)->text();
+        rows << cells.join(u'|');
+    }
+    EXPECT_THAT(rows, ElementsAre("101||Inne|3|2 (67%)|A|C (2)", "102||Inne|3|1 (33%)|A|C (1)",
+                                  "103||Inne|3|1 (33%)|A|C (1)", "104||Inne|3|0 (0%)|A|"));
+    EXPECT_EQ(frm.tabPytania->rowCount(), 15);
+    EXPECT_THAT(frm.lblStan->text().toStdString(), HasSubstr("Nie można odczytać bazy pytań"));
+
+    testPlatform().saveAs = dir.filePath(QStringLiteral("wyniki.csv"));
+    QTest::mouseClick(frm.btnEksportWynikow, Qt::LeftButton);
+    QFile written(testPlatform().saveAs);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(),
+              school::classRecordCsv(QStringLiteral("4f"), school::pupilExams({}, link.results(QStringLiteral("4f"))),
+                                     finished.date(), finished.date()));
 }
 
 // What a pupil can do by hand with the pupils' login and isql-fb: the call that recorded 15

@@ -188,7 +188,8 @@ void ErrorsChart::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------------------------
 
-CategoryChart::CategoryChart(QWidget* parent) : QWidget(parent)
+CategoryChart::CategoryChart(QWidget* parent)
+    : QWidget(parent), ink_(screenInk()), emptyText_(QStringLiteral("Tu zobaczysz, które tematy idą Ci najlepiej."))
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -207,12 +208,19 @@ void CategoryChart::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     if (stats_.empty()) {
-        p.setPen(kText);
+        p.setPen(ink_.text);
         p.setFont(chartFont(16, true));
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Tu zobaczysz, które tematy idą Ci najlepiej."));
+        p.drawText(rect(), Qt::AlignCenter, emptyText_);
         return;
     }
-    drawCategoryRows(p, rect(), stats_, screenInk());
+    drawCategoryRows(p, rect(), stats_, ink_);
+}
+
+void CategoryChart::setInk(const ChartInk& ink, const QString& emptyText)
+{
+    ink_ = ink;
+    emptyText_ = emptyText;
+    update();
 }
 
 ChartInk screenInk()

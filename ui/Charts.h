@@ -42,6 +42,14 @@ private:
     std::vector<Bar> bars_;
 };
 
+// The colours a chart's words and empty bars are drawn in: on the screens' blue, or on paper.
+struct ChartInk {
+    QColor text;
+    QColor track;
+};
+ChartInk screenInk();
+ChartInk paperInk();
+
 // One row per category, weakest first: the name, a bar filled to the share of right answers
 // (red under half, orange under four fifths, green above) and "7 z 10".
 class CategoryChart : public QWidget {
@@ -51,24 +59,21 @@ public:
     void setStats(const std::vector<CategoryStat>& stats);
     const std::vector<CategoryStat>& stats() const { return stats_; }
     static constexpr int kRowHeight = 30;
+    // The screens' blue and a word to the pupil unless told otherwise: the ink, and what the
+    // chart says while it has no answer.
+    void setInk(const ChartInk& ink, const QString& emptyText);
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     std::vector<CategoryStat> stats_;
+    ChartInk ink_;
+    QString emptyText_;
 };
 
 // The colour a share of right answers is shown in.
 QColor shareColor(double share);
-
-// The colours a chart's words and empty bars are drawn in: on the screens' blue, or on paper.
-struct ChartInk {
-    QColor text;
-    QColor track;
-};
-ChartInk screenInk();
-ChartInk paperInk();
 
 // The rows of a CategoryChart, one CategoryChart::kRowHeight high each from the top of `area`,
 // in the painter's units: the screen's pixels, or whatever a printout scales the painter to.
